@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/break_flag.hpp"
+#include "console/program_end.hpp"
+#include "console/terminal_port.hpp"
+
+namespace console {
+
+// The text console every screen draws on and reads keys from: a grid of cells with colours, a
+// cursor, the PC keyboard's key codes, an edited line input and the break key.
+class Console {
+ public:
+  Console(TerminalPort& port, BreakFlag& break_flag, ProgramEnd& end);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void OpenConsole();
+  void ClearScreen();
+  void MoveCursor(std::uint8_t column, std::uint8_t row);
+  void SetForeground(std::uint8_t colour);
+  void PutLine(std::string_view text);
+  std::uint8_t GetKey();
+  std::string GetLine();
+  void Pause(std::chrono::milliseconds duration);
+  void CloseConsole();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace console

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct ScreenSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+enum class ReadStatus {
+  kBytes,        // `bytes` holds at least one byte
+  kTimeout,      // the timeout passed with nothing to read
+  kInterrupted,  // a signal woke the wait; the caller re-checks its flags
+  kClosed,       // the terminal went away (end of file, hang-up or I/O error)
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kTimeout;
+  std::string bytes;
+};
+
+// The console's only way to the terminal. The real one wraps the tty; tests use a fake.
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+
+  // Writes all of `bytes`; false when the terminal is gone.
+  virtual bool Write(std::string_view bytes) = 0;
+
+  // Waits for input at most `timeout` (forever when empty) and returns what is there.
+  virtual ReadResult Read(std::optional<std::chrono::milliseconds> timeout) = 0;
+
+  // Drops every key the terminal has received and not yet handed over.
+  virtual void DiscardInput() = 0;
+
+  // Waits the whole of `duration`, leaving typed keys unread.
+  virtual void Sleep(std::chrono::milliseconds duration) = 0;
+
+  virtual ScreenSize Size() = 0;
+};
+
+}  // namespace console

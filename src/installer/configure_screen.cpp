@@ -1,0 +1,44 @@
+#include "installer/configure_screen.hpp"
+
+#include <string>
+
+namespace installer {
+namespace {
+
+void AskDirectories(InstallerState& state, console::Console& console) {
+  console.ClearScreen();
+  console.SetForeground(14);
+  console.MoveCursor(1, 8);
+  console.PutLine("Enter the directory that your VURN game resides in (don't include the '\\')");
+  state.HostDir = console.GetLine();
+  console.MoveCursor(1, 10);
+  console.PutLine("Enter the directory that " + std::string(ModuleName) +
+                  " resides in (don't include the '\\')");
+  state.ModuleDir = console.GetLine();
+}
+
+void ShowDirectories(const InstallerState& state, console::Console& console) {
+  console.ClearScreen();
+  console.MoveCursor(1, 8);
+  console.PutLine("You picked " + state.HostDir + " for the VURN directory!");
+  console.MoveCursor(1, 10);
+  console.PutLine("You picked " + state.ModuleDir + " for " + std::string(ModuleName) +
+                  "'s directory!");
+  console.MoveCursor(1, 12);
+  console.PutLine("Are both of these correct?");
+}
+
+}  // namespace
+
+void ConfigureScreen(InstallerState& state, console::Console& console) {
+  state.HostDir.clear();
+  state.ModuleDir.clear();
+  do {
+    AskDirectories(state, console);
+    ShowDirectories(state, console);
+    state.LastKey = UpperAscii(static_cast<char>(console.GetKey()));
+  } while (state.LastKey != 'Y');
+  state.Configured = true;
+}
+
+}  // namespace installer

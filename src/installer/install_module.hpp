@@ -1,0 +1,12 @@
+#pragma once
+
+#include "console/console.hpp"
+#include "installer/installer_state.hpp"
+#include "installer/stops.hpp"
+
+namespace installer {
+
+// Appends the module's entry to the game's module list, or says that nothing is configured yet.
+void InstallModule(const InstallerState& state, console::Console& console, Stops& stops);
+
+}  // namespace installer

@@ -1,0 +1,44 @@
+#include "installer/removal_instructions.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace installer {
+namespace {
+
+struct InstructionRow {
+  std::uint8_t row;
+  std::string_view text;
+};
+
+constexpr std::array<InstructionRow, 6> kInstructions{{
+    {7, "Sorry this is a registered only feature!  Just kidding!  Actually there"},
+    {8, "isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
+    {9, "3rdparty.dat in your favorite text editor.  Look for the line that has"},
+    {10, "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
+    {11, "directly above it, save and exit."},
+    {13, "Got it?"},
+}};
+// The operator looks for the very name line that the install writes.
+static_assert(kInstructions[3].text.starts_with(CodedName));
+
+void DrawInstructions(console::Console& console) {
+  console.ClearScreen();
+  console.SetForeground(13);
+  for (const InstructionRow& line : kInstructions) {
+    console.MoveCursor(5, line.row);
+    console.PutLine(line.text);
+  }
+}
+
+}  // namespace
+
+void RemovalInstructions(InstallerState& state, console::Console& console) {
+  do {
+    DrawInstructions(console);
+    state.LastKey = UpperAscii(static_cast<char>(console.GetKey()));
+  } while (state.LastKey != 'Y');
+}
+
+}  // namespace installer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <termios.h>
+
+namespace testing_support {
+
+// A cell of the emulated screen as the user sees it.
+struct ScreenCell {
+  std::u32string text;   // the character in the cell (U"" for an untouched blank)
+  int foreground = -1;   // palette index 0 to 15, or -1 for the terminal's default colour
+  int background = -1;   // palette index 0 to 15, or -1 for the terminal's default colour
+  bool blink = false;
+};
+
+struct SessionOptions {
+  std::vector<std::string> argv;          // empty: the installer alone
+  std::string working_directory;          // empty: the test's own
+  std::optional<unsigned> run_as_uid;     // drop to this user (and its group) before exec
+  int columns = 80;
+  int rows = 25;
+};
+
+// Runs a program on a fresh pseudo-terminal and keeps an emulated screen of everything it writes.
+class PtySession {
+ public:
+  explicit PtySession(SessionOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view bytes);  // as if typed
+
+  // Reads output until `done` holds for the screen, or the timeout passes; returns whether it held.
+  bool WaitFor(const std::function<bool(const PtySession&)>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForText(int row, int column, std::u32string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // Reads output until the program ends; its exit code, or 128 + signal; nullopt on timeout.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  ScreenCell Cell(int column, int row) const;  // counted from 1, like the program's positions
+  std::u32string RowText(int row) const;       // the whole row, blanks for empty cells
+  std::pair<int, int> Cursor() const;          // (column, row), counted from 1
+  const std::string& Output() const;           // every byte the program wrote, in order
+
+  termios TerminalModes() const;        // the terminal's modes as they are now
+  const termios& ModesAtStart() const;  // as they were before the program started
+  int pid() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace testing_support
