@@ -29,6 +29,12 @@ class TerminalPort {
  public:
   virtual ~TerminalPort() = default;
 
+  // Takes the terminal over: unechoed, unbuffered keys and the break key watched from now on.
+  virtual void Open() = 0;
+
+  // Puts back every mode that Open changed; output already written stays on the screen.
+  virtual void Close() = 0;
+
   // Writes all of `bytes`; false when the terminal is gone.
   virtual bool Write(std::string_view bytes) = 0;
 
