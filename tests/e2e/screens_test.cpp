@@ -1,0 +1,474 @@
+// The configuration screen and the removal instructions, driven through the
+// built installer in a pseudo-terminal and read back from the emulated screen.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/pty_session.hpp"
+
+namespace {
+
+using testing_support::PtySession;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kDefaultColour = -1;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+
+constexpr std::u32string_view kHostPrompt =
+    U"Enter the directory that your VURN game resides in (don't include the "
+    U"'\\')";
+constexpr std::u32string_view kModulePrompt =
+    U"Enter the directory that The Quimbrel resides in (don't include the "
+    U"'\\')";
+constexpr std::u32string_view kQuestion = U"Are both of these correct?";
+constexpr std::string_view kQuestionBytes = "Are both of these correct?";
+constexpr std::string_view kGotItBytes = "Got it?";
+
+constexpr std::string_view kEnter = "\r";
+constexpr std::string_view kEsc = "\x1b";
+constexpr std::string_view kRecallOne = "\x04";  // Ctrl-D
+constexpr std::string_view kRecallAll = "\x06";  // Ctrl-F
+
+// ASCII as the screen shows it.
+std::u32string Widen(std::string_view ascii) {
+  std::u32string wide;
+  for (const char c : ascii) {
+    wide += static_cast<char32_t>(static_cast<unsigned char>(c));
+  }
+  return wide;
+}
+
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (const std::string_view piece : pieces) {
+    joined += piece;
+  }
+  return joined;
+}
+
+std::size_t CountOccurrences(std::string_view haystack, std::string_view needle) {
+  std::size_t count = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// One text on the screen: where it starts and what it reads.
+struct Line {
+  int row;
+  int column;
+  std::u32string text;
+};
+
+// A whole screen: the texts in one colour, blanks everywhere else, and the
+// cursor.
+struct Screen {
+  std::vector<Line> lines;
+  std::pair<int, int> cursor;
+  int colour;
+};
+
+std::u32string ExpectedRow(const Screen& screen, int row) {
+  std::u32string expected(kColumns, U' ');
+  for (const Line& line : screen.lines) {
+    if (line.row == row) {
+      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
+    }
+  }
+  return expected;
+}
+
+bool Matches(const PtySession& session, const Screen& screen) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (session.RowText(row) != ExpectedRow(screen, row)) {
+      return false;
+    }
+  }
+  return session.Cursor() == screen.cursor;
+}
+
+// Columns of the line whose cells are not in the screen's colour on the default
+// background.
+std::string MiscolouredColumns(const PtySession& session, const Line& line, int colour) {
+  std::string columns;
+  const int end = line.column + static_cast<int>(line.text.size());
+  for (int column = line.column; column < end; ++column) {
+    const testing_support::ScreenCell cell = session.Cell(column, line.row);
+    if (cell.foreground != colour || cell.background != kDefaultColour || cell.blink) {
+      columns += " " + std::to_string(column);
+    }
+  }
+  return columns;
+}
+
+// Waits until the screen shows `screen`, then checks every row, the colours and
+// the cursor.
+bool ExpectShown(PtySession& session, const Screen& screen) {
+  const bool shown = session.WaitFor([&](const PtySession& s) { return Matches(s, screen); });
+  for (int row = 1; row <= kRows; ++row) {
+    EXPECT_EQ(session.RowText(row), ExpectedRow(screen, row)) << "row " << row;
+  }
+  for (const Line& line : screen.lines) {
+    EXPECT_EQ(MiscolouredColumns(session, line, screen.colour), "") << "row " << line.row;
+  }
+  EXPECT_EQ(session.Cursor(), screen.cursor);
+  return shown;
+}
+
+int EndColumn(std::u32string_view text) { return 1 + static_cast<int>(text.size()); }
+
+Screen HostQuestion(std::u32string_view echo) {
+  return {{{8, 1, std::u32string(kHostPrompt)}, {9, 1, std::u32string(echo)}},
+          {EndColumn(echo), 9},
+          kYellow};
+}
+
+Screen ModuleQuestion(std::u32string_view host_echo, std::u32string_view echo) {
+  return {{{8, 1, std::u32string(kHostPrompt)},
+           {9, 1, std::u32string(host_echo)},
+           {10, 1, std::u32string(kModulePrompt)},
+           {11, 1, std::u32string(echo)}},
+          {EndColumn(echo), 11},
+          kYellow};
+}
+
+std::u32string HostLine(std::u32string_view host) {
+  return U"You picked " + std::u32string(host) + U" for the VURN directory!";
+}
+
+std::u32string ModuleLine(std::u32string_view module) {
+  return U"You picked " + std::u32string(module) + U" for The Quimbrel's directory!";
+}
+
+Screen Confirmation(std::u32string_view host, std::u32string_view module) {
+  return {{{8, 1, HostLine(host)}, {10, 1, ModuleLine(module)}, {12, 1, std::u32string(kQuestion)}},
+          {1, 13},
+          kYellow};
+}
+
+Screen Instructions() {
+  return {{{7, 5,
+            U"Sorry this is a registered only feature!  Just kidding!  Actually "
+            U"there"},
+           {8, 5,
+            U"isn't an auto de-installation procedure.  To remove this IGM, fire "
+            U"up the"},
+           {9, 5,
+            U"3rdparty.dat in your favorite text editor.  Look for the line that "
+            U"has"},
+           {10, 5, U"`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
+           {11, 5, U"directly above it, save and exit."},
+           {13, 5, U"Got it?"}},
+          {1, 14},
+          kLightMagenta};
+}
+
+bool ShowsMenu(const PtySession& session) {
+  return session.RowText(8).substr(22, 30) == U"The Quimbrel Manipulation Menu" &&
+         session.RowText(14).substr(30, 8) == U"(Q) Quit" && session.Cursor() == std::pair{1, 15};
+}
+
+// A key as the terminal sends it, named for the test's title.
+struct KeyCase {
+  std::string name;
+  std::string bytes;
+};
+
+template <typename Case>
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+class ScreensEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(WaitForMenu()); }
+
+  bool WaitForMenu() { return session_.WaitFor(ShowsMenu); }
+
+  // Takes a menu choice and waits for the screen it opens.
+  bool Choose(std::string_view key, const Screen& opened) {
+    session_.Send(key);
+    return ExpectShown(session_, opened);
+  }
+
+  // Types two ASCII answers, each after its own prompt, and waits for them to
+  // be shown back.
+  bool AnswerBoth(std::string_view host, std::string_view module) {
+    session_.Send(Join({host, kEnter}));
+    if (!ExpectShown(session_, ModuleQuestion(Widen(host), U""))) {
+      return false;
+    }
+    session_.Send(Join({module, kEnter}));
+    return ExpectShown(session_, Confirmation(Widen(host), Widen(module)));
+  }
+
+  bool Confirm() {
+    session_.Send("Y");
+    return WaitForMenu();
+  }
+
+  PtySession session_;
+};
+
+class ConfigureScreenEndToEnd : public ScreensEndToEnd {
+ protected:
+  void SetUp() override {
+    ScreensEndToEnd::SetUp();
+    ASSERT_TRUE(Choose("C", HostQuestion(U"")));
+  }
+};
+
+TEST_F(ConfigureScreenEndToEnd, AsksBothQuestionsAndShowsTheAnswersBackExactlyAsTyped) {
+  // Lower case, inner and trailing blanks and trailing backslashes are all
+  // kept.
+  session_.Send("c:\\my games\\vurn\\ ");
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"c:\\my games\\vurn\\ ")));
+  session_.Send(kEnter);
+  ASSERT_TRUE(ExpectShown(session_, ModuleQuestion(U"c:\\my games\\vurn\\ ", U"")));
+  session_.Send(" Mods\\Quimbrel\\");
+  ASSERT_TRUE(
+      ExpectShown(session_, ModuleQuestion(U"c:\\my games\\vurn\\ ", U" Mods\\Quimbrel\\")));
+  session_.Send(kEnter);
+  ASSERT_TRUE(ExpectShown(session_, Confirmation(U"c:\\my games\\vurn\\ ", U" Mods\\Quimbrel\\")));
+}
+
+TEST_F(ConfigureScreenEndToEnd, EmptyAnswersLeaveTwoBlanksInTheConfirmationLines) {
+  ASSERT_TRUE(AnswerBoth("", ""));
+  EXPECT_EQ(session_.RowText(8).substr(0, 35), U"You picked  for the VURN directory!");
+  EXPECT_EQ(session_.RowText(10).substr(0, 41), U"You picked  for The Quimbrel's directory!");
+  EXPECT_TRUE(Confirm());
+}
+
+TEST_F(ConfigureScreenEndToEnd, CodePage437CharactersAreKeptAndShownBackAsTheSameGlyphs) {
+  // The euro sign has no place in the code page, so the line editor never sees
+  // it.
+  session_.Send("Caf\xc3\xa9 \xe2\x82\xac\xc2\xbd");
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"Café ½")));
+  session_.Send(Join({kEnter,
+                      "Stra\xc3\x9f"
+                      "e\xe2\x96\x91",
+                      kEnter}));
+  ASSERT_TRUE(ExpectShown(session_, Confirmation(U"Café ½", U"Straße░")));
+}
+
+TEST_F(ConfigureScreenEndToEnd, LongAnswersWrapAndTheNextTextCoversTheOverflowAtItsOwnRow) {
+  std::string host;
+  std::string module;
+  for (int i = 0; i < 126; ++i) {
+    host += static_cast<char>('a' + i % 26);
+    module += static_cast<char>('A' + i % 26);
+  }
+  const std::u32string wide_host = Widen(host);
+  const std::u32string wide_module = Widen(module);
+
+  session_.Send(host);
+  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
+                                      {9, 1, wide_host.substr(0, 80)},
+                                      {10, 1, wide_host.substr(80)}},
+                                     {47, 10},
+                                     kYellow}));
+  session_.Send(kEnter);
+  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
+                                      {9, 1, wide_host.substr(0, 80)},
+                                      {10, 1, std::u32string(kModulePrompt)}},
+                                     {1, 11},
+                                     kYellow}));
+  session_.Send(module);
+  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
+                                      {9, 1, wide_host.substr(0, 80)},
+                                      {10, 1, std::u32string(kModulePrompt)},
+                                      {11, 1, wide_module.substr(0, 80)},
+                                      {12, 1, wide_module.substr(80)}},
+                                     {47, 12},
+                                     kYellow}));
+  session_.Send(kEnter);
+  const std::u32string host_line = HostLine(wide_host);
+  const std::u32string module_line = ModuleLine(wide_module);
+  ASSERT_EQ(host_line.size(), 161U);
+  ASSERT_EQ(module_line.size(), 167U);
+  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, host_line.substr(0, 80)},
+                                      {9, 1, host_line.substr(80, 80)},
+                                      {10, 1, module_line.substr(0, 80)},
+                                      {11, 1, module_line.substr(80, 80)},
+                                      {12, 1, std::u32string(kQuestion)}},
+                                     {1, 13},
+                                     kYellow}));
+  EXPECT_TRUE(Confirm());
+}
+
+TEST_F(ConfigureScreenEndToEnd, RecallKeysBringBackNothingAtTheFirstPromptOfTheRun) {
+  session_.Send(Join({kRecallAll, kRecallOne, "z"}));
+  EXPECT_TRUE(ExpectShown(session_, HostQuestion(U"z")));
+}
+
+// Keys typed at the module prompt right after ABCD was the answer to the first
+// prompt.
+struct RecallCase {
+  std::string name;
+  std::string keys;
+  std::u32string echo;
+};
+
+class ConfigureRecallAcrossPrompts : public ConfigureScreenEndToEnd,
+                                     public ::testing::WithParamInterface<RecallCase> {};
+
+TEST_P(ConfigureRecallAcrossPrompts, BringsBackTheFirstAnswerAsTheSecond) {
+  session_.Send(Join({"ABCD", kEnter}));
+  ASSERT_TRUE(ExpectShown(session_, ModuleQuestion(U"ABCD", U"")));
+  session_.Send(GetParam().keys);
+  ASSERT_TRUE(ExpectShown(session_, ModuleQuestion(U"ABCD", GetParam().echo)));
+  session_.Send(kEnter);
+  EXPECT_TRUE(ExpectShown(session_, Confirmation(U"ABCD", GetParam().echo)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigureRecallAcrossPrompts,
+    ::testing::Values(RecallCase{"RecallAll", std::string(kRecallAll), U"ABCD"},
+                      RecallCase{"RecallAllAfterTyping", Join({"X", kRecallAll}), U"XBCD"},
+                      RecallCase{"RecallOneTwice", Join({kRecallOne, kRecallOne}), U"AB"},
+                      RecallCase{"RecallOneAfterTyping", Join({"XY", kRecallOne}), U"XYC"}),
+    NameOf<RecallCase>);
+
+// How the operator gets back to the first prompt after answering WXYZ at the
+// second one.
+class ConfigureRecallOfTheModuleAnswer : public ConfigureScreenEndToEnd,
+                                         public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ConfigureRecallOfTheModuleAnswer, BringsItBackAtTheNextHostPrompt) {
+  ASSERT_TRUE(AnswerBoth("AB", "WXYZ"));
+  session_.Send(GetParam().bytes);
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"")));
+  session_.Send(kRecallAll);
+  EXPECT_TRUE(ExpectShown(session_, HostQuestion(U"WXYZ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConfigureRecallOfTheModuleAnswer,
+                         ::testing::Values(KeyCase{"NextPass", "N"}, KeyCase{"NextVisit", "YC"}),
+                         NameOf<KeyCase>);
+
+class ConfigureConfirmation : public ConfigureScreenEndToEnd,
+                              public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ConfigureConfirmation, ReturnsToTheMenu) {
+  ASSERT_TRUE(AnswerBoth("C:\\VURN", "C:\\VURN\\QUIMBREL"));
+  session_.Send(GetParam().bytes);
+  EXPECT_TRUE(WaitForMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConfigureConfirmation,
+                         ::testing::Values(KeyCase{"UpperY", "Y"}, KeyCase{"LowerY", "y"}),
+                         NameOf<KeyCase>);
+
+class ConfigureRefusal : public ConfigureScreenEndToEnd,
+                         public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ConfigureRefusal, AsksBothQuestionsAgainAndKeepsTheNewAnswers) {
+  ASSERT_TRUE(AnswerBoth("old host", "old module"));
+  session_.Send(GetParam().bytes);
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"")));
+  ASSERT_TRUE(AnswerBoth("new host", "new module"));
+  EXPECT_TRUE(Confirm());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConfigureRefusal,
+                         ::testing::Values(KeyCase{"UpperN", "N"}, KeyCase{"LowerN", "n"},
+                                           KeyCase{"UpperQ", "Q"}, KeyCase{"LowerQ", "q"},
+                                           KeyCase{"Esc", std::string(kEsc)},
+                                           KeyCase{"Enter", std::string(kEnter)},
+                                           KeyCase{"Blank", " "}, KeyCase{"CtrlC", "\x03"}),
+                         NameOf<KeyCase>);
+
+// Keys that arrive as code 0 and a second character, which the next answer must
+// never receive.
+class ConfigureTwoCharacterKey : public ConfigureScreenEndToEnd,
+                                 public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ConfigureTwoCharacterKey, AsksAgainOnceWithoutTheSecondCharacter) {
+  ASSERT_TRUE(AnswerBoth("A", "B"));
+  session_.Send(GetParam().bytes);
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"")));
+  session_.Send("x");
+  ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"x")));
+  session_.Send(kEnter);
+  ASSERT_TRUE(ExpectShown(session_, ModuleQuestion(U"x", U"")));
+  session_.Send(Join({"z", kEnter}));
+  ASSERT_TRUE(ExpectShown(session_, Confirmation(U"x", U"z")));
+  EXPECT_TRUE(Confirm());
+  EXPECT_EQ(CountOccurrences(session_.Output(), kQuestionBytes), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConfigureTwoCharacterKey,
+                         ::testing::Values(KeyCase{"F1", "\x1bOP"},           // 0, ';'
+                                           KeyCase{"ShiftF6", "\x1b[17;2~"},  // 0, 'Y'
+                                           KeyCase{"PgDn", "\x1b[6~"}),       // 0, 'Q'
+                         NameOf<KeyCase>);
+
+class RemovalScreenEndToEnd : public ScreensEndToEnd {};
+
+TEST_F(RemovalScreenEndToEnd, LooksTheSameBeforeAndAfterConfiguring) {
+  ASSERT_TRUE(Choose("U", Instructions()));
+  ASSERT_TRUE(Confirm());
+  ASSERT_TRUE(Choose("C", HostQuestion(U"")));
+  ASSERT_TRUE(AnswerBoth("C:\\VURN", "C:\\QUIM"));
+  ASSERT_TRUE(Confirm());
+  EXPECT_TRUE(Choose("u", Instructions()));
+}
+
+// A key at the removal screen: how often it makes the screen draw itself again,
+// and whether it leaves to the menu by itself. A two-character key counts as
+// two keys.
+struct RemovalKeyCase {
+  std::string name;
+  std::string bytes;
+  std::size_t redraws;
+  bool leaves;
+};
+
+class RemovalScreenKey : public ScreensEndToEnd,
+                         public ::testing::WithParamInterface<RemovalKeyCase> {};
+
+TEST_P(RemovalScreenKey, RedrawsOrReturnsToTheMenu) {
+  ASSERT_TRUE(Choose("U", Instructions()));
+  const std::size_t drawn = CountOccurrences(session_.Output(), kGotItBytes);
+  session_.Send(GetParam().bytes);
+  if (!GetParam().leaves) {
+    ASSERT_TRUE(session_.WaitFor([&](const PtySession& s) {
+      return CountOccurrences(s.Output(), kGotItBytes) - drawn == GetParam().redraws;
+    }));
+    ASSERT_TRUE(ExpectShown(session_, Instructions()));
+    session_.Send("Y");
+  }
+  EXPECT_TRUE(WaitForMenu());
+  EXPECT_EQ(CountOccurrences(session_.Output(), kGotItBytes) - drawn, GetParam().redraws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RemovalScreenKey,
+                         ::testing::Values(RemovalKeyCase{"UpperY", "Y", 0, true},
+                                           RemovalKeyCase{"LowerY", "y", 0, true},
+                                           RemovalKeyCase{"UpperN", "N", 1, false},
+                                           RemovalKeyCase{"UpperQ", "Q", 1, false},
+                                           RemovalKeyCase{"LowerQ", "q", 1, false},
+                                           RemovalKeyCase{"Esc", std::string(kEsc), 1, false},
+                                           RemovalKeyCase{"Enter", std::string(kEnter), 1, false},
+                                           RemovalKeyCase{"Blank", " ", 1, false},
+                                           RemovalKeyCase{"ShiftF6", "\x1b[17;2~", 1,
+                                                          true},  // 0, 'Y'
+                                           RemovalKeyCase{"Alt2",
+                                                          "\x1b"
+                                                          "2",
+                                                          1, true},                       // 0, 'y'
+                                           RemovalKeyCase{"F1", "\x1bOP", 2, false},      // 0, ';'
+                                           RemovalKeyCase{"PgDn", "\x1b[6~", 2, false}),  // 0, 'Q'
+                         NameOf<RemovalKeyCase>);
+
+}  // namespace
