@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -8,24 +10,25 @@
 #include <string_view>
 #include <vector>
 
-#include <termios.h>
-
 namespace testing_support {
 
 // A cell of the emulated screen as the user sees it.
 struct ScreenCell {
-  std::u32string text;   // the character in the cell (U"" for an untouched blank)
-  int foreground = -1;   // palette index 0 to 15, or -1 for the terminal's default colour
-  int background = -1;   // palette index 0 to 15, or -1 for the terminal's default colour
+  std::u32string text;  // the character in the cell (U"" for an untouched blank)
+  int foreground = -1;  // palette index 0 to 15, -1 for the terminal's default, -2 for RGB
+  int background = -1;  // palette index 0 to 15, -1 for the terminal's default, -2 for RGB
   bool blink = false;
 };
 
 struct SessionOptions {
-  std::vector<std::string> argv;          // empty: the installer alone
-  std::string working_directory;          // empty: the test's own
-  std::optional<unsigned> run_as_uid;     // drop to this user (and its group) before exec
+  std::vector<std::string> argv;       // empty: the installer alone
+  std::string working_directory;       // empty: the test's own
+  std::optional<unsigned> run_as_uid;  // drop to this user (and its group) before exec
   int columns = 80;
   int rows = 25;
+  std::string stdin_path;            // non-empty: standard input comes from this file
+  std::string stdout_path;           // non-empty: standard output goes to this file (truncated)
+  bool controlling_terminal = true;  // false: the pty is fd 0 to 2 but not the controlling tty
 };
 
 // Runs a program on a fresh pseudo-terminal and keeps an emulated screen of everything it writes.
@@ -37,6 +40,16 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void Send(std::string_view bytes);  // as if typed
+
+  // Puts bytes on the emulated screen only, as if another program had drawn them there; the
+  // program under test never sees them. Shows whether the program clears what it did not draw.
+  void DrawOnScreen(std::string_view bytes);
+
+  // Closes the terminal's side, as when the window of a terminal is closed.
+  void HangUp();
+
+  // Bytes typed and not yet read by anyone (still queued in the terminal).
+  int PendingInput() const;
 
   // Reads output until `done` holds for the screen, or the timeout passes; returns whether it held.
   bool WaitFor(const std::function<bool(const PtySession&)>& done,

@@ -1,0 +1,61 @@
+#include "console/stop_signals.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <system_error>
+
+#include "console/terminal_guard.hpp"
+
+namespace console {
+namespace {
+
+constexpr std::array<int, 2> kStopSignals{SIGTERM, SIGHUP};
+constexpr int kStopExitCode = 255;
+
+std::array<struct sigaction, kStopSignals.size()> g_former_actions{};
+volatile sig_atomic_t g_taken = 0;
+
+void GiveBackActions(std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    sigaction(kStopSignals[i], &g_former_actions[i], nullptr);
+  }
+}
+
+// The same end as the program's own, in the few steps that are safe inside a handler.
+void StopOnSignal(int) {
+  RestoreTerminalModes();
+  GiveBackActions(kStopSignals.size());
+  _exit(kStopExitCode);
+}
+
+}  // namespace
+
+void TakeOverStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = StopOnSignal;
+  sigemptyset(&action.sa_mask);
+  // No second stop, nor the break key, may run in the middle of this one.
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
+  sigaddset(&action.sa_mask, SIGINT);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    if (sigaction(kStopSignals[i], &action, &g_former_actions[i]) != 0) {
+      const int error = errno;
+      GiveBackActions(i);
+      throw std::system_error(error, std::generic_category(), "sigaction");
+    }
+  }
+  g_taken = 1;
+}
+
+void GiveBackStopSignals() noexcept {
+  if (g_taken == 0) return;
+  g_taken = 0;
+  GiveBackActions(kStopSignals.size());
+}
+
+}  // namespace console

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace console {
+
+// SIGTERM and SIGHUP are the system's demand that the program stop now (SIGHUP also when the
+// terminal goes away). Taken over for the whole run, each ends the program from its handler with
+// exit code 255 and no text of its own, after putting the terminal's modes back.
+
+// Throws std::system_error when a handler cannot be installed; none is installed then.
+void TakeOverStopSignals();
+
+// Gives both signals back to the handlers they had before. Does nothing when not taken.
+void GiveBackStopSignals() noexcept;
+
+}  // namespace console

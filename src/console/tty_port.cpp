@@ -1,0 +1,255 @@
+#include "console/tty_port.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "console/terminal_guard.hpp"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr cc_t kBreakCharacter = 0x1C;  // Ctrl-\ .
+constexpr std::size_t kReadChunk = 1024;
+
+// Where the SIGINT handler reaches the open port.
+std::atomic<BreakFlag*> g_break_flag{nullptr};
+std::atomic<int> g_wake_fd{-1};
+
+void NoteBreak(int) {
+  const int saved_errno = errno;
+  if (BreakFlag* flag = g_break_flag.load(); flag != nullptr) flag->Set();
+  const int fd = g_wake_fd.load();
+  // A full pipe already wakes the reader, so a failed write loses nothing.
+  if (fd >= 0) (void)!write(fd, "!", 1);
+  errno = saved_errno;
+}
+
+[[noreturn]] void ThrowSystemError(int error, const char* what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+termios RawModes(termios modes) {
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK |
+                                          PARMRK | IUCLC);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN | XCASE);
+  // The break key stays a signal; its queue of keys and output stays too, for the console to judge.
+  modes.c_lflag |= ISIG | NOFLSH;
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  modes.c_cc[VINTR] = kBreakCharacter;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  return modes;
+}
+
+// tcsetattr succeeds when any part of the change was made, so the result is read back.
+bool HasModes(const termios& actual, const termios& wanted) {
+  constexpr tcflag_t kCharacterSize = CSIZE | PARENB;
+  constexpr std::array<int, 5> kCharacters{VMIN, VTIME, VINTR, VQUIT, VSUSP};
+  for (int index : kCharacters) {
+    const auto i = static_cast<std::size_t>(index);
+    if (actual.c_cc[i] != wanted.c_cc[i]) return false;
+  }
+  return actual.c_iflag == wanted.c_iflag && actual.c_oflag == wanted.c_oflag &&
+         actual.c_lflag == wanted.c_lflag &&
+         (actual.c_cflag & kCharacterSize) == (wanted.c_cflag & kCharacterSize);
+}
+
+int PollTimeout(const std::optional<Clock::time_point>& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void DrainPipe(int fd) {
+  std::array<char, 64> sink{};
+  while (read(fd, sink.data(), sink.size()) > 0) {
+  }
+}
+
+}  // namespace
+
+TerminalOpening OpenControllingTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {-1, std::strerror(errno)};
+  return {fd, {}};
+}
+
+TtyPort::TtyPort(int input_fd, int output_fd, BreakFlag& break_flag)
+    : input_fd_(input_fd), output_fd_(output_fd), break_flag_(break_flag) {}
+
+TtyPort::~TtyPort() { Close(); }
+
+void TtyPort::Open() {
+  if (open_) return;
+  if (tcgetattr(input_fd_, &saved_modes_) != 0) ThrowSystemError(errno, "tcgetattr");
+  WatchBreakKey();
+  try {
+    EnterRawMode();
+  } catch (...) {
+    StopWatchingBreakKey();
+    throw;
+  }
+  open_ = true;
+}
+
+void TtyPort::WatchBreakKey() {
+  std::array<int, 2> wake{};
+  if (pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) ThrowSystemError(errno, "pipe2");
+  wake_read_fd_ = wake[0];
+  wake_write_fd_ = wake[1];
+  g_break_flag.store(&break_flag_);
+  g_wake_fd.store(wake_write_fd_);
+  struct sigaction action {};
+  action.sa_handler = NoteBreak;
+  // Whatever the key interrupts goes on; only a waiting Read is woken, through the pipe.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGINT, &action, &former_interrupt_) != 0) {
+    const int error = errno;
+    g_wake_fd.store(-1);
+    g_break_flag.store(nullptr);
+    close(wake_read_fd_);
+    close(wake_write_fd_);
+    wake_read_fd_ = wake_write_fd_ = -1;
+    ThrowSystemError(error, "sigaction SIGINT");
+  }
+}
+
+void TtyPort::EnterRawMode() {
+  GuardTerminalModes(input_fd_, saved_modes_);
+  const termios raw = RawModes(saved_modes_);
+  termios actual{};
+  int error = 0;
+  if (tcsetattr(input_fd_, TCSANOW, &raw) != 0 || tcgetattr(input_fd_, &actual) != 0) {
+    error = errno;
+  } else if (!HasModes(actual, raw)) {
+    error = EINVAL;
+  }
+  if (error != 0) {
+    RestoreTerminalModes();
+    ReleaseTerminalModes();
+    ThrowSystemError(error, "tcsetattr");
+  }
+}
+
+void TtyPort::StopWatchingBreakKey() noexcept {
+  if (wake_read_fd_ < 0) return;
+  sigaction(SIGINT, &former_interrupt_, nullptr);
+  g_wake_fd.store(-1);
+  g_break_flag.store(nullptr);
+  close(wake_read_fd_);
+  close(wake_write_fd_);
+  wake_read_fd_ = wake_write_fd_ = -1;
+}
+
+void TtyPort::Close() {
+  if (!open_) return;
+  open_ = false;
+  // Output already written stays; keys typed ahead stay for whatever reads the terminal next.
+  RestoreTerminalModes();
+  ReleaseTerminalModes();
+  StopWatchingBreakKey();
+}
+
+bool TtyPort::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd entry{output_fd_, POLLOUT, 0};
+      if (poll(&entry, 1, -1) < 0 && errno != EINTR) return false;
+    } else if (!(written < 0 && errno == EINTR)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ReadResult TtyPort::Read(std::optional<std::chrono::milliseconds> timeout) {
+  std::optional<Clock::time_point> deadline;
+  if (timeout) deadline = Clock::now() + *timeout;
+  for (;;) {
+    std::array<pollfd, 2> entries{{{input_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
+    const int ready = poll(entries.data(), entries.size(), PollTimeout(deadline));
+    if (ready < 0 && errno != EINTR) return {ReadStatus::kClosed, {}};
+    if (ready < 0 || (entries[1].revents & POLLIN) != 0) {
+      if (wake_read_fd_ >= 0) DrainPipe(wake_read_fd_);
+      return {ReadStatus::kInterrupted, {}};
+    }
+    if (ready == 0) return {ReadStatus::kTimeout, {}};
+    if ((entries[0].revents & POLLIN) != 0) {
+      ReadResult result = ReadAvailable();
+      if (result.status != ReadStatus::kTimeout) return result;
+    } else {
+      return {ReadStatus::kClosed, {}};  // hang-up or error with nothing left to read
+    }
+  }
+}
+
+// kTimeout here means "nothing yet, poll again".
+ReadResult TtyPort::ReadAvailable() {
+  std::string bytes(kReadChunk, '\0');
+  const ssize_t got = read(input_fd_, bytes.data(), bytes.size());
+  if (got > 0) {
+    bytes.resize(static_cast<std::size_t>(got));
+    return {ReadStatus::kBytes, std::move(bytes)};
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return {ReadStatus::kTimeout, {}};
+  return {ReadStatus::kClosed, {}};
+}
+
+void TtyPort::DiscardInput() {
+  // Not a terminal (a pipe in a test): what is buffered is read away below instead.
+  (void)tcflush(input_fd_, TCIFLUSH);
+  std::array<char, kReadChunk> sink{};
+  for (;;) {
+    pollfd entry{input_fd_, POLLIN, 0};
+    if (poll(&entry, 1, 0) <= 0 || (entry.revents & POLLIN) == 0) return;
+    if (read(input_fd_, sink.data(), sink.size()) <= 0) return;
+  }
+}
+
+void TtyPort::Sleep(std::chrono::milliseconds duration) {
+  if (duration.count() <= 0) return;
+  timespec deadline{};
+  if (clock_gettime(CLOCK_MONOTONIC, &deadline) != 0) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  deadline.tv_sec += static_cast<time_t>(seconds.count());
+  deadline.tv_nsec += static_cast<long>((duration - seconds).count()) * 1'000'000L;
+  if (deadline.tv_nsec >= 1'000'000'000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1'000'000'000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+ScreenSize TtyPort::Size() {
+  winsize size{};
+  ScreenSize result;
+  if (ioctl(output_fd_, TIOCGWINSZ, &size) != 0) return result;
+  if (size.ws_col != 0) result.columns = size.ws_col;
+  if (size.ws_row != 0) result.rows = size.ws_row;
+  return result;
+}
+
+}  // namespace console

@@ -1,0 +1,333 @@
+#include "support/pty_session.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void ThrowSystemError(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void SetCloseOnExec(int fd) {
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) ThrowSystemError("fcntl FD_CLOEXEC");
+}
+
+// Everything the child needs, prepared before fork: after it only async-signal-safe calls run.
+struct ChildPlan {
+  std::vector<std::string> argv_storage;
+  std::vector<char*> argv;
+  const SessionOptions* options = nullptr;
+  gid_t gid = 0;
+};
+
+ChildPlan PlanChild(const SessionOptions& options) {
+  ChildPlan plan;
+  plan.options = &options;
+  plan.argv_storage = options.argv;
+  if (plan.argv_storage.empty()) plan.argv_storage.emplace_back(QUIMBREL_INSTALL_PATH);
+  for (std::string& arg : plan.argv_storage) plan.argv.push_back(arg.data());
+  plan.argv.push_back(nullptr);
+  if (options.run_as_uid) {
+    const passwd* entry = getpwuid(*options.run_as_uid);
+    plan.gid = entry != nullptr ? entry->pw_gid : static_cast<gid_t>(*options.run_as_uid);
+  }
+  return plan;
+}
+
+[[noreturn]] void FailChild(const char* step) {
+  const char* reason = strerror(errno);
+  const char prefix[] = "pty session child: ";
+  (void)!write(STDERR_FILENO, prefix, sizeof prefix - 1);
+  (void)!write(STDERR_FILENO, step, strlen(step));
+  (void)!write(STDERR_FILENO, ": ", 2);
+  (void)!write(STDERR_FILENO, reason, strlen(reason));
+  (void)!write(STDERR_FILENO, "\r\n", 2);
+  _exit(127);
+}
+
+void RedirectFrom(const std::string& path, int target, int flags) {
+  if (path.empty()) return;
+  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0 || dup2(fd, target) < 0) FailChild(path.c_str());
+}
+
+void ResetSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
+    signal(sig, SIG_DFL);
+  }
+}
+
+[[noreturn]] void RunChild(const ChildPlan& plan, int slave) {
+  const SessionOptions& options = *plan.options;
+  ResetSignals();
+  if (setsid() < 0) FailChild("setsid");
+  if (options.controlling_terminal && ioctl(slave, TIOCSCTTY, 0) != 0) FailChild("TIOCSCTTY");
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (dup2(slave, fd) < 0) FailChild("dup2");
+  }
+  RedirectFrom(options.stdin_path, STDIN_FILENO, O_RDONLY);
+  RedirectFrom(options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+    FailChild("chdir");
+  }
+  if (options.run_as_uid) {
+    if (setgroups(1, &plan.gid) != 0 || setgid(plan.gid) != 0) FailChild("setgid");
+    if (setuid(*options.run_as_uid) != 0) FailChild("setuid");
+  }
+  execv(plan.argv[0], plan.argv.data());
+  FailChild(plan.argv[0]);
+}
+
+int ColourIndex(const VTermColor& colour, bool is_default) {
+  if (is_default) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return -2;
+}
+
+}  // namespace
+
+struct PtySession::Impl {
+  SessionOptions options;
+  int master = -1;
+  int slave = -1;
+  pid_t pid = -1;
+  bool reaped = false;
+  int exit_code = 0;
+  termios start_modes{};
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  std::string output;
+
+  explicit Impl(SessionOptions session_options) : options(std::move(session_options)) {
+    OpenTerminal();
+    OpenEmulator();
+    StartChild();
+  }
+
+  ~Impl() {
+    if (pid > 0 && !reaped) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+    if (vt != nullptr) vterm_free(vt);
+  }
+
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void OpenTerminal() {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ThrowSystemError("openpty");
+    SetCloseOnExec(master);
+    SetCloseOnExec(slave);
+    if (tcgetattr(slave, &start_modes) != 0) ThrowSystemError("tcgetattr");
+  }
+
+  void OpenEmulator() {
+    vt = vterm_new(options.rows, options.columns);
+    if (vt == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(vt, 1);
+    // Answers to the program's queries go back to it, as a real terminal's would.
+    vterm_output_set_callback(vt, &Impl::AnswerProgram, this);
+    screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+  }
+
+  static void AnswerProgram(const char* bytes, size_t length, void* user) {
+    static_cast<Impl*>(user)->WriteToMaster(std::string_view(bytes, length));
+  }
+
+  void StartChild() {
+    const ChildPlan plan = PlanChild(options);
+    pid = fork();
+    if (pid < 0) ThrowSystemError("fork");
+    if (pid == 0) RunChild(plan, slave);
+  }
+
+  void WriteToMaster(std::string_view bytes) {
+    while (!bytes.empty() && master >= 0) {
+      const ssize_t written = write(master, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) ThrowSystemError("write to the terminal");
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  void Feed(std::string_view bytes) {
+    output.append(bytes);
+    vterm_input_write(vt, bytes.data(), bytes.size());
+  }
+
+  // Waits up to `timeout` for output and takes what is there; false when nothing came.
+  bool Pump(std::chrono::milliseconds timeout) {
+    if (master < 0) {
+      std::this_thread::sleep_for(timeout);
+      return false;
+    }
+    pollfd entry{master, POLLIN, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno == EINTR) return false;
+    if (ready < 0) ThrowSystemError("poll");
+    if (ready == 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+      return true;
+    }
+    // Nothing will come any more (the terminal side is closed); wait instead of spinning.
+    if (got == 0 || errno == EIO) std::this_thread::sleep_for(timeout);
+    return false;
+  }
+
+  void DrainOutput() {
+    while (Pump(std::chrono::milliseconds(0))) {
+    }
+  }
+
+  bool Reap() {
+    if (reaped) return true;
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done < 0) ThrowSystemError("waitpid");
+    if (done == 0) return false;
+    reaped = true;
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+};
+
+PtySession::PtySession(SessionOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+PtySession::~PtySession() = default;
+
+void PtySession::Send(std::string_view bytes) { impl_->WriteToMaster(bytes); }
+
+void PtySession::DrawOnScreen(std::string_view bytes) {
+  vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+}
+
+void PtySession::HangUp() {
+  if (impl_->master < 0) return;
+  impl_->DrainOutput();
+  close(impl_->master);
+  impl_->master = -1;
+}
+
+int PtySession::PendingInput() const {
+  // In canonical mode the count leaves out an unfinished line, so look with it off for a moment.
+  const termios modes = TerminalModes();
+  termios uncooked = modes;
+  uncooked.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  if (tcsetattr(impl_->slave, TCSANOW, &uncooked) != 0) ThrowSystemError("tcsetattr");
+  int queued = 0;
+  const int counted = ioctl(impl_->slave, FIONREAD, &queued);
+  if (tcsetattr(impl_->slave, TCSANOW, &modes) != 0) ThrowSystemError("tcsetattr");
+  if (counted != 0) ThrowSystemError("FIONREAD");
+  return queued;
+}
+
+bool PtySession::WaitFor(const std::function<bool(const PtySession&)>& done,
+                         std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    impl_->DrainOutput();
+    if (done(*this)) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= std::chrono::milliseconds(0)) return false;
+    impl_->Pump(std::min(left, std::chrono::milliseconds(50)));
+  }
+}
+
+bool PtySession::WaitForText(int row, int column, std::u32string_view text,
+                             std::chrono::milliseconds timeout) {
+  const auto column_index = static_cast<std::size_t>(column - 1);
+  return WaitFor(
+      [&](const PtySession& session) {
+        return session.RowText(row).substr(column_index, text.size()) == text;
+      },
+      timeout);
+}
+
+std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!impl_->Reap()) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    impl_->Pump(std::chrono::milliseconds(10));
+  }
+  impl_->DrainOutput();
+  return impl_->exit_code;
+}
+
+ScreenCell PtySession::Cell(int column, int row) const {
+  VTermScreenCell cell{};
+  const VTermPos position{row - 1, column - 1};
+  if (vterm_screen_get_cell(impl_->screen, position, &cell) == 0) {
+    throw std::out_of_range("no such cell");
+  }
+  ScreenCell result;
+  for (std::uint32_t c : cell.chars) {
+    if (c == 0 || c == 0xFFFFFFFFu) break;
+    result.text.push_back(static_cast<char32_t>(c));
+  }
+  result.foreground = ColourIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  result.background = ColourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  result.blink = cell.attrs.blink != 0;
+  return result;
+}
+
+std::u32string PtySession::RowText(int row) const {
+  std::u32string text;
+  for (int column = 1; column <= impl_->options.columns; ++column) {
+    const ScreenCell cell = Cell(column, row);
+    text += cell.text.empty() ? std::u32string(U" ") : cell.text;
+  }
+  return text;
+}
+
+std::pair<int, int> PtySession::Cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &position);
+  return {position.col + 1, position.row + 1};
+}
+
+const std::string& PtySession::Output() const { return impl_->output; }
+
+termios PtySession::TerminalModes() const {
+  termios modes{};
+  if (tcgetattr(impl_->slave, &modes) != 0) ThrowSystemError("tcgetattr");
+  return modes;
+}
+
+const termios& PtySession::ModesAtStart() const { return impl_->start_modes; }
+
+int PtySession::pid() const { return impl_->pid; }
+
+}  // namespace testing_support
