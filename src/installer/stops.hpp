@@ -9,10 +9,16 @@ namespace installer {
 // Where a failed operation was tested; printed as the second group of the run-time error report.
 enum class StopPlace : std::uint16_t {
   kChangeDirectory = 0x0010,
+  kDrivePrefix = 0x0011,
   kOpenList = 0x0020,
-  kReadListTail = 0x0021,
-  kWriteEntry = 0x0030,
-  kFlushEntry = 0x0031,
+  kMeasureList = 0x0021,
+  kReadListTail = 0x0022,
+  kReadLastTextByte = 0x0023,
+  kStageEntry = 0x0030,
+  kCutListTail = 0x0031,
+  kFlushStagedEntry = 0x0032,
+  kCommitEntry = 0x0033,
+  kFlushEntry = 0x0034,
   kCloseList = 0x0040,
 };
 

@@ -1,0 +1,47 @@
+#include "installer/install_module.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "installer/change_directory.hpp"
+#include "installer/module_list.hpp"
+
+namespace installer {
+namespace {
+
+constexpr std::uint8_t kYellow = 14;
+
+void ShowNotConfigured(console::Console& console) {
+  console.SetForeground(kYellow);
+  console.PutLine("");
+  console.PutLine("                      Configure the damn thing first!");
+  console.Pause(std::chrono::milliseconds(2500));
+}
+
+void ShowInstalled(console::Console& console) {
+  console.SetForeground(kYellow);
+  console.MoveCursor(33, 16);
+  console.PutLine("INSTALLED");
+  console.Pause(std::chrono::milliseconds(2000));
+}
+
+void StopOnFault(const std::optional<FileFault>& fault, Stops& stops) {
+  if (fault) {
+    stops.RunErrorStop(fault->error_number, fault->place);
+  }
+}
+
+}  // namespace
+
+void InstallModule(const InstallerState& state, console::Console& console, Stops& stops) {
+  if (!state.Configured) {
+    ShowNotConfigured(console);
+    return;
+  }
+  StopOnFault(ChangeDirectory(state.HostDir), stops);
+  StopOnFault(AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state)), stops);
+  ShowInstalled(console);
+}
+
+}  // namespace installer
