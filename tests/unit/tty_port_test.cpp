@@ -1,0 +1,231 @@
+#include "console/tty_port.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "console/break_flag.hpp"
+
+namespace console {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// A pseudo-terminal whose slave side the port under test drives.
+class TtyPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+
+  termios Modes() const {
+    termios modes{};
+    EXPECT_EQ(tcgetattr(slave_, &modes), 0);
+    return modes;
+  }
+  void Type(std::string_view bytes) const {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string ReadScreen() const {
+    std::array<char, 256> buffer{};
+    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    return got > 0 ? std::string(buffer.data(), static_cast<std::size_t>(got)) : std::string();
+  }
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+  BreakFlag flag_;
+};
+
+// Sends SIGINT to this process after `delay`, as another program or the break key would.
+class InterruptTimer {
+ public:
+  explicit InterruptTimer(milliseconds delay) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGINT;
+    EXPECT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer_), 0);
+    itimerspec when{};
+    when.it_value.tv_nsec = static_cast<long>(delay.count()) * 1'000'000L;
+    EXPECT_EQ(timer_settime(timer_, 0, &when, nullptr), 0);
+  }
+  ~InterruptTimer() { timer_delete(timer_); }
+  InterruptTimer(const InterruptTimer&) = delete;
+  InterruptTimer& operator=(const InterruptTimer&) = delete;
+
+ private:
+  timer_t timer_{};
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST_F(TtyPortTest, OpenMakesKeysRawWithTheBreakKeyOnCtrlBackslash) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  const termios raw = Modes();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_lflag & (ISIG | NOFLSH), ISIG | NOFLSH);
+  EXPECT_EQ(raw.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(raw.c_cc[VINTR], 0x1C);
+  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+TEST_F(TtyPortTest, CloseRestoresEveryModeAndIsIdempotent) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  port.Close();
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  port.Close();
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TtyPortTest, ControlKeysArriveAsCharacters) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  const std::string keys = "\x03\x1a\x13\x11\x16\x0f\r\x7f";
+  Type(keys);
+  std::string got;
+  while (got.size() < keys.size()) {
+    const ReadResult result = port.Read(milliseconds(1000));
+    ASSERT_EQ(result.status, ReadStatus::kBytes);
+    got += result.bytes;
+  }
+  EXPECT_EQ(got, keys);
+  EXPECT_FALSE(flag_.IsSet());
+}
+
+TEST_F(TtyPortTest, ReadTimesOutAfterItsTimeout) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  const auto start = Clock::now();
+  EXPECT_EQ(port.Read(milliseconds(60)).status, ReadStatus::kTimeout);
+  EXPECT_GE(Clock::now() - start, milliseconds(60));
+}
+
+TEST_F(TtyPortTest, InterruptSetsTheBreakFlagAndWakesAWaitingRead) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  const InterruptTimer interrupt(milliseconds(20));
+  EXPECT_EQ(port.Read(std::nullopt).status, ReadStatus::kInterrupted);
+  EXPECT_TRUE(flag_.IsSet());
+}
+
+TEST_F(TtyPortTest, InterruptJustBeforeTheWaitStillWakesIt) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  ASSERT_EQ(raise(SIGINT), 0);
+  EXPECT_TRUE(flag_.IsSet());
+  EXPECT_EQ(port.Read(std::nullopt).status, ReadStatus::kInterrupted);
+  EXPECT_EQ(port.Read(milliseconds(0)).status, ReadStatus::kTimeout);  // woken once, not forever
+}
+
+TEST_F(TtyPortTest, CloseGivesTheInterruptSignalBack) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction former {};
+  ASSERT_EQ(sigaction(SIGINT, &ignore, &former), 0);
+  {
+    TtyPort port(slave_, slave_, flag_);
+    port.Open();
+    port.Close();
+  }
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGINT, &former, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+TEST_F(TtyPortTest, HangUpEndsReadsAndWrites) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  HangUp();
+  const auto start = Clock::now();
+  EXPECT_EQ(port.Read(std::nullopt).status, ReadStatus::kClosed);
+  EXPECT_EQ(port.Read(milliseconds(1000)).status, ReadStatus::kClosed);
+  EXPECT_LT(Clock::now() - start, milliseconds(500));
+  EXPECT_FALSE(port.Write("x"));
+}
+
+TEST_F(TtyPortTest, WriteSendsEveryByteUnchanged) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  ASSERT_TRUE(port.Write("ab\ncd"));
+  std::string screen;
+  while (screen.size() < 5) screen += ReadScreen();
+  EXPECT_EQ(screen, "ab\ncd");  // no output processing: the line feed stays alone
+}
+
+TEST_F(TtyPortTest, DiscardInputDropsTypedKeys) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  Type("abc");
+  usleep(50'000);  // the terminal queues the keys
+  port.DiscardInput();
+  EXPECT_EQ(port.Read(milliseconds(50)).status, ReadStatus::kTimeout);
+}
+
+TEST_F(TtyPortTest, SleepRunsItsWholeTimeThroughTheBreakKey) {
+  TtyPort port(slave_, slave_, flag_);
+  port.Open();
+  const InterruptTimer interrupt(milliseconds(20));
+  const auto start = Clock::now();
+  port.Sleep(milliseconds(100));
+  EXPECT_GE(Clock::now() - start, milliseconds(100));
+  EXPECT_TRUE(flag_.IsSet());
+}
+
+TEST_F(TtyPortTest, SizeIsTheTerminalsOrEightyByTwentyFive) {
+  TtyPort port(slave_, slave_, flag_);
+  EXPECT_EQ(port.Size().columns, 100);
+  EXPECT_EQ(port.Size().rows, 30);
+  winsize none{};
+  ASSERT_EQ(ioctl(slave_, TIOCSWINSZ, &none), 0);
+  EXPECT_EQ(port.Size().columns, 80);
+  EXPECT_EQ(port.Size().rows, 25);
+}
+
+TEST(TtyPortOnPipe, OpenRefusesWhatIsNoTerminal) {
+  std::array<int, 2> pipe_fds{};
+  ASSERT_EQ(pipe(pipe_fds.data()), 0);
+  BreakFlag flag;
+  TtyPort port(pipe_fds[0], pipe_fds[1], flag);
+  EXPECT_THROW(port.Open(), std::system_error);
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+}  // namespace
+}  // namespace console
