@@ -1,0 +1,467 @@
+// The install's file part on real directories: the bytes the list holds
+// afterwards, and the faults the system really gives (missing paths, an
+// unprivileged user, the file limit, a full and a read-only file system).
+
+#include "installer/module_list.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "installer/change_directory.hpp"
+#include "installer/installer_state.hpp"
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kNobody = 65534;
+
+std::string ReadBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path &path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The two lines the game expects, spelled out here on their own.
+std::string ExpectedEntry(std::string_view module_dir,
+                          std::string_view host_dir) {
+  return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +
+         "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
+}
+
+// `size` bytes of text whose last line is ended.
+std::string EndedText(std::size_t size, char filler = 'L') {
+  return std::string(size - 2, filler) + "\r\n";
+}
+
+std::optional<FileFault> Install(const InstallerState &state) {
+  if (auto fault = ChangeDirectory(state.HostDir)) {
+    return fault;
+  }
+  return AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state));
+}
+
+// Runs `install` in a child process, so that what it changes about the process
+// (user, limits) stays there; the child's exit code is the error number, 0 for
+// none.
+int InstallInChild(const std::function<void()> &prepare,
+                   const InstallerState &state) {
+  const pid_t child = fork();
+  if (child == 0) {
+    prepare();
+    const auto fault = Install(state);
+    _exit(fault ? fault->error_number : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+// A fresh directory for the list; the working directory is put back afterwards.
+class ModuleListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved_directory_ = fs::current_path();
+    char pattern[] = "/tmp/quimbrel-list-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+
+  void TearDown() override {
+    fs::current_path(saved_directory_);
+    fs::remove_all(directory_);
+  }
+
+  fs::path List() const { return directory_ / ListFileName; }
+
+  InstallerState StateFor(std::string module_dir) const {
+    return InstallerState{directory_.string(), std::move(module_dir), true,
+                          'I'};
+  }
+
+  fs::path saved_directory_;
+  fs::path directory_;
+};
+
+struct ContentCase {
+  const char *name;
+  std::string old_bytes;
+  std::string kept_text; // what stands before the entry afterwards
+};
+
+void PrintTo(const ContentCase &content, std::ostream *out) {
+  *out << content.name;
+}
+
+class ListContentTest : public ModuleListTest,
+                        public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(ListContentTest, EntryFollowsTheText) {
+  WriteBytes(List(), GetParam().old_bytes);
+  const InstallerState state = StateFor("D:\\ADDON");
+
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  EXPECT_EQ(ReadBytes(List()),
+            GetParam().kept_text + ExpectedEntry("D:\\ADDON", state.HostDir));
+}
+
+const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+const std::string kJunk(120, 'j');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListContentTest,
+    ::testing::Values(
+        ContentCase{"EndsWithLineEnd", kLines, kLines},
+        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+        ContentCase{"SeveralMarksCutAtTheFirst",
+                    kLines + "\x1a"
+                             "old\r\n\x1a\x1a",
+                    kLines},
+        ContentCase{"MarkOnlyBeforeTheLast128Bytes",
+                    kLines + "\x1a" + EndedText(200),
+                    kLines + "\x1a" + EndedText(200)},
+        ContentCase{"EmptyList", "", ""},
+        ContentCase{"MarkAsFirstByteOfShortList",
+                    "\x1a"
+                    "old\r\n",
+                    ""},
+        ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
+        ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
+        ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
+        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk,
+                    kLines},
+        ContentCase{"MarkFirstOfLast128AfterLineEnd",
+                    EndedText(200) + "\x1a" + std::string(127, 'j'),
+                    EndedText(200)},
+        ContentCase{"MarkFirstOfLast128AfterUnendedLine",
+                    std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
+                    std::string(200, 'u') + "\r\n"}),
+    [](const ::testing::TestParamInfo<ContentCase> &param) {
+      return param.param.name;
+    });
+
+TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
+  const std::string module_dir = "M:\\" + std::string(123, 'm');
+  const fs::path host =
+      directory_ / std::string(126 - directory_.string().size() - 1, 'h');
+  fs::create_directory(host);
+  WriteBytes(host / ListFileName, kLines);
+  const InstallerState state{host.string(), module_dir, true, 'I'};
+  ASSERT_EQ(module_dir.size(), 126u);
+  ASSERT_EQ(state.HostDir.size(), 126u);
+
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  const std::string entry = ExpectedEntry(module_dir, state.HostDir);
+  EXPECT_EQ(entry.size(), 126u + 126u + 57u);
+  EXPECT_EQ(ReadBytes(host / ListFileName), kLines + entry);
+}
+
+TEST_F(ModuleListTest, TwoInstallsGiveTwoEntries) {
+  WriteBytes(List(), kLines);
+  const InstallerState state = StateFor("D:\\ADDON\\");
+
+  EXPECT_EQ(Install(state), std::nullopt);
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  const std::string entry = ExpectedEntry("D:\\ADDON\\", state.HostDir);
+  EXPECT_EQ(ReadBytes(List()), kLines + entry + entry);
+}
+
+TEST_F(ModuleListTest, EmptyAnswersUseTheListInTheWorkingDirectory) {
+  WriteBytes(List(), kLines);
+  fs::current_path(directory_);
+
+  EXPECT_EQ(Install(InstallerState{"", "", true, 'I'}), std::nullopt);
+
+  EXPECT_EQ(fs::current_path(), directory_);
+  EXPECT_EQ(
+      ReadBytes(List()),
+      kLines +
+          "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
+}
+
+TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
+  WriteBytes(List(), kLines);
+  fs::create_directory(directory_ / "GAME");
+  WriteBytes(directory_ / "GAME" / ListFileName, "");
+  ASSERT_EQ(Install(StateFor("D:\\ADDON")), std::nullopt);
+
+  EXPECT_EQ(Install(InstallerState{"GAME", "D:\\ADDON", true, 'I'}),
+            std::nullopt);
+
+  EXPECT_EQ(ReadBytes(directory_ / "GAME" / ListFileName),
+            ExpectedEntry("D:\\ADDON", "GAME"));
+  const auto fault = Install(InstallerState{"GAME", "D:\\ADDON", true, 'I'});
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, 3);
+}
+
+// A list of a gibibyte, nearly all of it a hole: the install reads only its end
+// and copies none of it, so it stays the same file with next to nothing
+// allocated.
+TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
+  constexpr off_t kGibibyte = off_t{1} << 30;
+  { std::ofstream create(List(), std::ios::binary); }
+  fs::resize_file(List(), static_cast<std::uintmax_t>(kGibibyte) - 2);
+  {
+    std::ofstream end(List(), std::ios::binary | std::ios::app);
+    end << "\r\n";
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(List().c_str(), &before), 0);
+  const auto read_so_far = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    io >> key >> value; // rchar: bytes this process has read so far
+    return value;
+  };
+  const InstallerState state = StateFor("D:\\ADDON");
+  const long long read_before = read_so_far();
+
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  EXPECT_LT(read_so_far() - read_before, 4096);
+  struct stat after {};
+  ASSERT_EQ(stat(List().c_str(), &after), 0);
+  const std::string entry = ExpectedEntry("D:\\ADDON", state.HostDir);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, kGibibyte + static_cast<off_t>(entry.size()));
+  EXPECT_LT(after.st_blocks * 512, 1 << 20);
+  std::ifstream in(List(), std::ios::binary);
+  in.seekg(-static_cast<std::streamoff>(entry.size() + 2), std::ios::end);
+  std::string tail(entry.size() + 2, '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  EXPECT_EQ(tail, "\r\n" + entry);
+}
+
+struct FaultCase {
+  const char *name;
+  std::function<void(const fs::path &)> prepare; // given the test's directory
+  std::string host_dir; // "@" stands for the test's directory
+  int error_number;
+  StopPlace place;
+};
+
+void PrintTo(const FaultCase &fault, std::ostream *out) { *out << fault.name; }
+
+class FaultTest : public ModuleListTest,
+                  public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTest, NothingChangesAndTheFaultIsNamed) {
+  GetParam().prepare(directory_);
+  std::string host_dir = GetParam().host_dir;
+  if (host_dir.front() == '@') {
+    host_dir.replace(0, 1, directory_.string());
+  }
+  const bool list_existed = fs::exists(List());
+  const bool list_is_file = fs::is_regular_file(List());
+  const std::string before = list_is_file ? ReadBytes(List()) : "";
+
+  const auto fault = Install(InstallerState{host_dir, "D:\\ADDON", true, 'I'});
+
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, GetParam().error_number);
+  EXPECT_EQ(fault->place, GetParam().place);
+  EXPECT_EQ(fs::exists(List()), list_existed);
+  if (list_is_file) {
+    EXPECT_EQ(ReadBytes(List()), before);
+  }
+}
+
+const auto kNothing = [](const fs::path &) {};
+const auto kWithList = [](const fs::path &directory) {
+  WriteBytes(directory / ListFileName, kLines);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest,
+    ::testing::Values(
+        FaultCase{"NoList", kNothing, "@", 2, StopPlace::kOpenList},
+        FaultCase{"NoDirectory", kWithList, "@/MISSING", 3,
+                  StopPlace::kChangeDirectory},
+        FaultCase{"FileForDirectory", kWithList, "@/3RDPARTY.DAT", 3,
+                  StopPlace::kChangeDirectory},
+        FaultCase{"NameTooLong", kWithList, "@/" + std::string(300, 'n'), 3,
+                  StopPlace::kChangeDirectory},
+        FaultCase{"DirectoryForList",
+                  [](const fs::path &directory) {
+                    fs::create_directory(directory / ListFileName);
+                  },
+                  "@", 5, StopPlace::kOpenList},
+        FaultCase{"DrivePrefix", kWithList, "C:", kNoSuchDrive,
+                  StopPlace::kDrivePrefix},
+        FaultCase{"LowerCaseDrivePrefixWithPath", kWithList, "c:\\GAME",
+                  kNoSuchDrive, StopPlace::kDrivePrefix},
+        FaultCase{"DigitBeforeColon", kWithList, "1:", kNoSuchDrive,
+                  StopPlace::kDrivePrefix}),
+    [](const ::testing::TestParamInfo<FaultCase> &param) {
+      return param.param.name;
+    });
+
+TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
+  if (!IsRoot())
+    GTEST_SKIP() << "needs root to switch users";
+  fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec |
+                                  fs::perms::others_read |
+                                  fs::perms::others_exec);
+  WriteBytes(List(), kLines);
+  fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read |
+                              fs::perms::others_read);
+
+  const int error = InstallInChild(
+      [] {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+          _exit(200);
+      },
+      StateFor("D:\\ADDON"));
+
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(ReadBytes(List()), kLines);
+}
+
+TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
+  WriteBytes(List(), kLines);
+
+  const int error = InstallInChild(
+      [] {
+        // The lowest free descriptor becomes the limit, so the next open finds
+        // none.
+        const int lowest_free = dup(STDERR_FILENO);
+        close(lowest_free);
+        const rlimit limit{static_cast<rlim_t>(lowest_free),
+                           static_cast<rlim_t>(lowest_free)};
+        if (lowest_free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+          _exit(200);
+      },
+      StateFor("D:\\ADDON"));
+
+  EXPECT_EQ(error, 4);
+  EXPECT_EQ(ReadBytes(List()), kLines);
+}
+
+// Mount namespaces are per process: once this process has its own, nothing it
+// mounts is seen outside, nor outlives it.
+bool EnterPrivateMounts() {
+  static const bool entered =
+      unshare(CLONE_NEWNS) == 0 &&
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return entered;
+}
+
+// The list's directory on a small file system of its own.
+class MountedListTest : public ModuleListTest {
+protected:
+  void SetUp() override {
+    ModuleListTest::SetUp();
+    if (!IsRoot())
+      GTEST_SKIP() << "needs root to mount";
+    ASSERT_TRUE(EnterPrivateMounts()) << std::strerror(errno);
+    disk_ = directory_ / "DISK";
+    fs::create_directory(disk_);
+    ASSERT_EQ(mount("quimbrel-test", disk_.c_str(), "tmpfs", 0, "size=64k"), 0)
+        << std::strerror(errno);
+    mounted_ = true;
+  }
+
+  void TearDown() override {
+    if (mounted_)
+      umount2(disk_.c_str(), MNT_DETACH);
+    ModuleListTest::TearDown();
+  }
+
+  // Takes every free block, so the next block any file needs is refused.
+  void FillDisk() const {
+    const int fd =
+        open((disk_ / "FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+  }
+
+  InstallerState StateOnDisk() const {
+    return InstallerState{disk_.string(), "D:\\ADDON", true, 'I'};
+  }
+
+  fs::path disk_;
+  bool mounted_ = false;
+};
+
+class FullDiskTest : public MountedListTest,
+                     public ::testing::WithParamInterface<ContentCase> {};
+
+// The list's last block is full, has a few bytes of room, or ends in a mark and
+// a short tail: the entry meets a full disk at once or after a short write, and
+// the list is put back each time.
+TEST_P(FullDiskTest, ListIsPutBackWhenTheDiskIsFull) {
+  WriteBytes(disk_ / ListFileName, GetParam().old_bytes);
+  FillDisk();
+
+  const auto fault = Install(StateOnDisk());
+
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, kDiskFull);
+  EXPECT_EQ(fault->place, StopPlace::kStageEntry);
+  EXPECT_EQ(ReadBytes(disk_ / ListFileName), GetParam().old_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FullDiskTest,
+    ::testing::Values(ContentCase{"LastBlockFull", EndedText(4096), ""},
+                      ContentCase{"RoomForAFewBytes", EndedText(4090), ""},
+                      ContentCase{"MarkAndTailInTheLastBlock",
+                                  EndedText(4088) + "\x1a"
+                                                    "jjjjjjj",
+                                  ""}),
+    [](const ::testing::TestParamInfo<ContentCase> &param) {
+      return param.param.name;
+    });
+
+TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
+  WriteBytes(disk_ / ListFileName, kLines);
+  ASSERT_EQ(
+      mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+      0)
+      << std::strerror(errno);
+
+  const auto fault = Install(StateOnDisk());
+
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, 150);
+  EXPECT_EQ(fault->place, StopPlace::kOpenList);
+  EXPECT_EQ(ReadBytes(disk_ / ListFileName), kLines);
+}
+
+} // namespace
+} // namespace installer
