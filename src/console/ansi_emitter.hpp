@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/screen_model.hpp"
+
+namespace console {
+
+// Where the terminal's own cursor stands, as far as the bytes sent so far tell.
+struct TerminalCursor {
+  Position position;
+  // Just wrote the last column: terminals differ on what comes next (most defer the wrap), so
+  // from here only a carriage return or an absolute move is trusted.
+  bool after_last_column = false;
+};
+
+// The fewest bytes that take the terminal's cursor from `from` (unknown: empty) to `to`.
+std::string CursorMove(const std::optional<TerminalCursor>& from, Position to);
+
+// Turns the changes of the screen model into bytes for an ANSI terminal, sending a colour or a
+// cursor move only when the terminal does not already show it.
+//
+// Every escape sequence the program sends (ESC is byte 27, CSI is ESC [):
+//   CSI m            reset all colours and modes, once, before the first character or clear
+//   CSI <n> m        foreground (30-37, 90-97, 39 the default) and blink (5 on, 25 off); when both
+//                    change they share one sequence: CSI <fg>;5 m
+//   CSI 2 J          erase the whole screen (cursor stays)
+//   CSI H            cursor to (1,1); CSI <r> H to (1,r); CSI ;<c> H to (c,1); CSI <r>;<c> H
+//   CSI A, CSI <n> A cursor up; B down; C right; D left (n omitted when 1)
+// and the control bytes CR (column 1), LF (one row down, scrolling on the bottom row), BS (one
+// column left) and BEL (the beep). Characters 32 to 126 go out as themselves; every other byte
+// shown as a character goes out as its code page 437 glyph in UTF-8, never as a control code.
+class AnsiEmitter {
+ public:
+  explicit AnsiEmitter(int columns) : columns_(columns) {}
+
+  void PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute);
+  // The model scrolled up one row and its cursor, on the bottom row, is now `cursor`.
+  void ScrollUp(Position cursor);
+  void Bell() { out_ += '\a'; }
+  void ClearScreen();
+  void MoveCursor(Position to);
+
+  // The bytes built since the last call.
+  std::string TakeOutput();
+  const std::string& PendingOutput() const { return out_; }
+
+ private:
+  void EnsureKnownColours();
+  void SetAttribute(const Attribute& attribute);
+
+  int columns_;
+  std::string out_;
+  std::optional<Attribute> shown_attribute_;  // empty: the terminal's state is not known yet
+  std::optional<TerminalCursor> cursor_;      // empty: not known yet
+};
+
+}  // namespace console

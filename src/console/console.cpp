@@ -1,0 +1,253 @@
+#include "console/console.hpp"
+
+#include <deque>
+#include <optional>
+
+#include "console/ansi_emitter.hpp"
+#include "console/key_decoder.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen_model.hpp"
+
+namespace console {
+namespace {
+
+constexpr ScreenSize kAssumedSize{80, 25};
+constexpr std::size_t kPieceLength = 128;  // line output between two break checks
+constexpr std::uint8_t kBreakKey = 3;
+constexpr std::string_view kBreakMessage = "^C\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kBreakExitCode = 255;
+
+ScreenSize SizeOrAssumed(ScreenSize reported) {
+  return ScreenSize{reported.columns > 0 ? reported.columns : kAssumedSize.columns,
+                    reported.rows > 0 ? reported.rows : kAssumedSize.rows};
+}
+
+}  // namespace
+
+struct Console::State {
+  State(TerminalPort& terminal, BreakFlag& break_key, ProgramEnd& program_end)
+      : port(terminal), break_flag(break_key), end(program_end) {}
+
+  TerminalPort& port;
+  BreakFlag& break_flag;
+  ProgramEnd& end;
+
+  ScreenModel screen{kAssumedSize.columns, kAssumedSize.rows, Attribute{}};
+  AnsiEmitter emitter{kAssumedSize.columns};
+  std::string input;       // bytes read and not yet decoded: the start of a key sequence
+  std::deque<PcKey> keys;  // keys decoded and not yet taken
+  std::uint8_t pending_scan = 0;
+  LineBuffer line_buffer;
+  bool open = false;
+  bool terminal_gone = false;
+
+  void WriteBytes(std::string_view bytes);
+  void WriteByte(std::uint8_t byte);
+  void Present();
+  void Flush();
+  void CheckBreak();
+  void DiscardKeys();
+  PcKey NextKey();
+  void ReadInput();
+  void DecodeInput(bool settle);
+  void EndWithGoneTerminal();
+};
+
+void Console::State::WriteBytes(std::string_view bytes) {
+  for (const char byte : bytes) {
+    WriteByte(static_cast<std::uint8_t>(byte));
+  }
+}
+
+void Console::State::WriteByte(std::uint8_t byte) {
+  const WriteEffect effect = screen.Write(byte);
+  if (effect.bell) {
+    emitter.Bell();
+  }
+  if (effect.written) {
+    emitter.PutCharacter(*effect.written, byte, screen.CurrentAttribute());
+  }
+  if (effect.scrolled) {
+    emitter.ScrollUp(screen.Cursor());
+  }
+}
+
+// Brings the terminal's cursor to the model's and sends everything built so far.
+void Console::State::Present() {
+  emitter.MoveCursor(screen.Cursor());
+  Flush();
+}
+
+void Console::State::Flush() {
+  if (emitter.PendingOutput().empty()) {
+    return;
+  }
+  if (!port.Write(emitter.TakeOutput())) {
+    EndWithGoneTerminal();
+  }
+}
+
+void Console::State::CheckBreak() {
+  if (!break_flag.Take()) {
+    return;
+  }
+  DiscardKeys();
+  WriteBytes(kBreakMessage);
+  Present();
+  end.EndProgram(kBreakExitCode);
+}
+
+void Console::State::DiscardKeys() {
+  input.clear();
+  keys.clear();
+  pending_scan = 0;
+  port.DiscardInput();
+}
+
+// The next key typed; the break key while waiting arrives as the character 3.
+PcKey Console::State::NextKey() {
+  Present();
+  while (keys.empty()) {
+    if (break_flag.IsSet()) {
+      return PcKey::Char(kBreakKey);
+    }
+    ReadInput();
+  }
+  const PcKey key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+// Waits for input without end, or only as long as the start of a key sequence may wait for the
+// rest of it.
+void Console::State::ReadInput() {
+  const bool sequence_started = !input.empty();
+  const ReadResult result =
+      port.Read(sequence_started ? std::optional(kSequenceTimeout) : std::nullopt);
+  switch (result.status) {
+    case ReadStatus::kBytes:
+      input += result.bytes;
+      DecodeInput(false);
+      break;
+    case ReadStatus::kTimeout:
+      if (sequence_started) {
+        DecodeInput(true);
+      }
+      break;
+    case ReadStatus::kInterrupted:
+      break;
+    case ReadStatus::kClosed:
+      EndWithGoneTerminal();
+  }
+}
+
+void Console::State::DecodeInput(bool settle) {
+  const DecodeResult decoded = DecodeKeys(input, settle);
+  input.erase(0, decoded.consumed);
+  keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+}
+
+// With the terminal gone nothing more can be shown, so nothing more is sent.
+void Console::State::EndWithGoneTerminal() {
+  terminal_gone = true;
+  emitter.TakeOutput();
+  end.EndProgram(kBreakExitCode);
+}
+
+Console::Console(TerminalPort& port, BreakFlag& break_flag, ProgramEnd& end)
+    : state_(std::make_unique<State>(port, break_flag, end)) {}
+
+Console::~Console() = default;
+
+// The terminal cannot tell its cursor position, so the model starts at (1,1) and the terminal's
+// cursor counts as unknown: the first output places it explicitly. Nothing is written here.
+void Console::OpenConsole() {
+  State& state = *state_;
+  state.port.Open();
+  const ScreenSize size = SizeOrAssumed(state.port.Size());
+  state.screen = ScreenModel(size.columns, size.rows, Attribute{});
+  state.emitter = AnsiEmitter(size.columns);
+  state.break_flag.Take();
+  state.pending_scan = 0;
+  state.open = true;
+  state.terminal_gone = false;
+}
+
+void Console::ClearScreen() {
+  state_->screen.Clear();
+  state_->emitter.ClearScreen();
+  state_->Present();
+}
+
+void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  state_->screen.MoveCursor(Position{column, row});
+  state_->Present();
+}
+
+void Console::SetForeground(std::uint8_t colour) {
+  state_->screen.SetAttribute(AttributeOfColour(colour));
+}
+
+// The line leaves in one write; a break seen after a piece cuts it there.
+void Console::PutLine(std::string_view text) {
+  State& state = *state_;
+  std::string line(text);
+  line += kLineEnd;
+  const std::string_view all(line);
+  for (std::size_t start = 0; start < all.size(); start += kPieceLength) {
+    state.WriteBytes(all.substr(start, kPieceLength));
+    if (state.break_flag.IsSet()) {
+      state.Present();
+      state.CheckBreak();
+    }
+  }
+  state.Present();
+}
+
+std::uint8_t Console::GetKey() {
+  State& state = *state_;
+  std::uint8_t result = state.pending_scan;
+  if (result != 0) {
+    state.pending_scan = 0;
+  } else {
+    const PcKey key = state.NextKey();
+    result = key.code;
+    state.pending_scan = key.IsExtended() ? key.scan : 0;
+  }
+  state.CheckBreak();
+  return result;
+}
+
+std::string Console::GetLine() {
+  State& state = *state_;
+  LineEditor editor(state.line_buffer);
+  while (!editor.Done()) {
+    state.pending_scan = 0;
+    state.WriteBytes(editor.Press(GetKey()));
+  }
+  state.Present();
+  return editor.Line();
+}
+
+void Console::Pause(std::chrono::milliseconds duration) {
+  if (duration > std::chrono::milliseconds::zero()) {
+    state_->port.Sleep(duration);
+  }
+}
+
+// Called on the way out, so it never ends the program itself, even when the terminal is gone.
+void Console::CloseConsole() {
+  State& state = *state_;
+  if (!state.open) {
+    return;
+  }
+  state.open = false;
+  const std::string waiting = state.emitter.TakeOutput();
+  if (!state.terminal_gone && !waiting.empty()) {
+    state.port.Write(waiting);
+  }
+  state.port.Close();
+}
+
+}  // namespace console

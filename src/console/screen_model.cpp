@@ -1,0 +1,95 @@
+#include "console/screen_model.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+Attribute AttributeOfColour(std::uint8_t colour) {
+  return Attribute{static_cast<std::uint8_t>(colour % 16), colour >= 16};
+}
+
+ScreenModel::ScreenModel(int columns, int rows, Attribute attribute)
+    : columns_(columns),
+      rows_(rows),
+      attribute_(attribute),
+      cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
+             Cell{' ', attribute}) {}
+
+WriteEffect ScreenModel::Write(std::uint8_t byte) {
+  switch (byte) {
+    case kBell:
+      return WriteEffect{true, std::nullopt, false};
+    case kBackspace:
+      cursor_.column = std::max(1, cursor_.column - 1);
+      return {};
+    case kCarriageReturn:
+      cursor_.column = 1;
+      return {};
+    case kLineFeed:
+      return LineFeed();
+    default:
+      return PutCharacter(byte);
+  }
+}
+
+void ScreenModel::Clear() {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attribute_});
+  cursor_ = Position{1, 1};
+}
+
+bool ScreenModel::MoveCursor(Position to) {
+  if (to.column < 1 || to.column > columns_ || to.row < 1 || to.row > rows_) {
+    return false;
+  }
+  cursor_ = to;
+  return true;
+}
+
+const Cell& ScreenModel::CellAt(Position at) const {
+  const auto index = static_cast<std::size_t>((at.row - 1) * columns_ + (at.column - 1));
+  return cells_.at(index);
+}
+
+Cell& ScreenModel::CellRef(Position at) {
+  const auto index = static_cast<std::size_t>((at.row - 1) * columns_ + (at.column - 1));
+  return cells_.at(index);
+}
+
+WriteEffect ScreenModel::LineFeed() {
+  if (cursor_.row < rows_) {
+    ++cursor_.row;
+    return {};
+  }
+  ScrollUp();
+  return WriteEffect{false, std::nullopt, true};
+}
+
+// The cursor leaves the last column at once, so a full row never waits for its next character.
+WriteEffect ScreenModel::PutCharacter(std::uint8_t character) {
+  WriteEffect effect{false, cursor_, false};
+  CellRef(cursor_) = Cell{character, attribute_};
+  if (cursor_.column < columns_) {
+    ++cursor_.column;
+    return effect;
+  }
+  cursor_.column = 1;
+  effect.scrolled = LineFeed().scrolled;
+  return effect;
+}
+
+void ScreenModel::ScrollUp() {
+  const auto row_length = static_cast<std::ptrdiff_t>(columns_);
+  std::move(cells_.begin() + row_length, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - row_length, cells_.end(), Cell{' ', attribute_});
+}
+
+}  // namespace console

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace console {
+
+// A cell position, counted from 1 at the top left corner.
+struct Position {
+  int column = 1;
+  int row = 1;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The colours a cell is drawn in. The background is the terminal's default for the whole run (it
+// cannot be read back), so only the foreground and the blink flag vary.
+struct Attribute {
+  std::optional<std::uint8_t> foreground;  // palette colour 0 to 15; empty: the terminal's default
+  bool blink = false;
+  friend bool operator==(const Attribute&, const Attribute&) = default;
+};
+
+// 0 to 15 choose the foreground without blink; 16 to 255 the foreground modulo 16 with blink.
+Attribute AttributeOfColour(std::uint8_t colour);
+
+struct Cell {
+  std::uint8_t character = ' ';
+  Attribute attribute;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// What one written byte did, so the terminal can be told the same.
+struct WriteEffect {
+  bool bell = false;
+  std::optional<Position> written;  // the cell that took the byte
+  bool scrolled = false;            // the screen moved up one row
+};
+
+// The console's own picture of the screen: cells, current attribute and cursor, changed only by
+// the rule for writing a byte, by clearing and by cursor moves.
+class ScreenModel {
+ public:
+  ScreenModel(int columns, int rows, Attribute attribute);
+
+  WriteEffect Write(std::uint8_t byte);
+  void Clear();
+  // Ignores a position off the screen; says whether the cursor was placed.
+  bool MoveCursor(Position to);
+  void SetAttribute(Attribute attribute) { attribute_ = attribute; }
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  Position Cursor() const { return cursor_; }
+  const Attribute& CurrentAttribute() const { return attribute_; }
+  const Cell& CellAt(Position at) const;
+
+ private:
+  Cell& CellRef(Position at);
+  WriteEffect LineFeed();
+  WriteEffect PutCharacter(std::uint8_t character);
+  void ScrollUp();
+
+  int columns_;
+  int rows_;
+  Attribute attribute_;
+  Position cursor_;
+  std::vector<Cell> cells_;  // row by row
+};
+
+}  // namespace console
