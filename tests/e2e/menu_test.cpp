@@ -1,0 +1,319 @@
+// The main menu and every way the program ends, driven through the built installer in a
+// pseudo-terminal and read back from the emulated screen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "support/pty_session.hpp"
+
+namespace {
+
+using testing_support::PtySession;
+using testing_support::SessionOptions;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kDefaultColour = -1;
+constexpr std::pair<int, int> kMenuCursor{1, 15};
+
+struct MenuLine {
+  int row;
+  int column;
+  int colour;  // the palette index the terminal shows
+  std::u32string_view text;
+};
+
+constexpr std::array<MenuLine, 6> kMenu{{
+    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
+    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
+    {11, 31, 2, U"(C) Configure"},
+    {12, 31, 2, U"(I) Install"},
+    {13, 31, 2, U"(U) Uninstall"},
+    {14, 31, 2, U"(Q) Quit"},
+}};
+constexpr int kChoiceColour = 2;
+
+// What the row shows when the menu is the whole screen.
+std::u32string MenuRow(int row) {
+  std::u32string expected(kColumns, U' ');
+  for (const MenuLine& line : kMenu) {
+    if (line.row == row) {
+      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
+    }
+  }
+  return expected;
+}
+
+std::u32string BlankRowStartingWith(std::u32string_view text) {
+  std::u32string row(text);
+  row.resize(kColumns, U' ');
+  return row;
+}
+
+bool ShowsMenu(const PtySession& session) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (session.RowText(row) != MenuRow(row)) return false;
+  }
+  return session.Cursor() == kMenuCursor;
+}
+
+// The menu with the break's caret and C at the cursor, and the cursor on the next row.
+bool ShowsMenuWithBreak(const PtySession& session) {
+  for (int row = 1; row <= kRows; ++row) {
+    const std::u32string expected = row == 15 ? BlankRowStartingWith(U"^C") : MenuRow(row);
+    if (session.RowText(row) != expected) return false;
+  }
+  return session.Cursor() == std::pair{1, 16};
+}
+
+void ExpectMenuShown(const PtySession& session) {
+  for (int row = 1; row <= kRows; ++row) {
+    EXPECT_EQ(session.RowText(row), MenuRow(row)) << "row " << row;
+  }
+  EXPECT_EQ(session.Cursor(), kMenuCursor);
+}
+
+void ExpectSameModes(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
+  }
+}
+
+// Text that only the emulated screen shows; a redraw from a cleared screen wipes it. The cursor
+// and colours are saved and put back around it, so the program's view of the terminal holds.
+constexpr std::string_view kScribble =
+    "\x1b"
+    "7\x1b[3;5HSCRIBBLE\x1b[20;60HSCRIBBLE\x1b"
+    "8";
+
+struct KeyCase {
+  std::string name;
+  std::string bytes;
+};
+
+std::string NameOf(const ::testing::TestParamInfo<KeyCase>& key) { return key.param.name; }
+void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.name; }
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session_.WaitFor(ShowsMenu)) << "no menu"; }
+
+  PtySession session_;
+};
+
+TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
+  ExpectMenuShown(session_);
+  for (const MenuLine& line : kMenu) {
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+      const int column = line.column + static_cast<int>(i);
+      const testing_support::ScreenCell cell = session_.Cell(column, line.row);
+      EXPECT_EQ(cell.foreground, line.colour) << "row " << line.row << " column " << column;
+      EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
+      EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
+    }
+  }
+  // The first screen is cleared in the colours the terminal had.
+  EXPECT_EQ(session_.Cell(1, 1).background, kDefaultColour);
+  EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
+}
+
+// Keys that are no choice: the menu is drawn again from a cleared screen and the program waits on.
+class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MenuOtherKeyTest, RedrawsTheMenuAndKeepsRunning) {
+  session_.DrawOnScreen(kScribble);
+  ASSERT_FALSE(ShowsMenu(session_));
+  session_.Send(GetParam().bytes);
+  EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
+  ExpectMenuShown(session_);
+  session_.Send("q");
+  EXPECT_EQ(session_.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuOtherKeyTest,
+                         ::testing::Values(KeyCase{"Digit", "5"}, KeyCase{"Blank", " "},
+                                           KeyCase{"Enter", "\r"}, KeyCase{"LineFeed", "\n"},
+                                           KeyCase{"Esc", "\x1b"}, KeyCase{"Backspace", "\x7f"},
+                                           KeyCase{"CtrlH", "\x08"}, KeyCase{"CtrlC", "\x03"},
+                                           KeyCase{"CtrlZ", "\x1a"}, KeyCase{"CtrlS", "\x13"},
+                                           KeyCase{"CtrlQ", "\x11"}, KeyCase{"CtrlV", "\x16"},
+                                           KeyCase{"CtrlO", "\x0f"}, KeyCase{"F1", "\x1bOP"},
+                                           KeyCase{"Right", "\x1b[C"}),
+                         NameOf);
+
+// Keys that end the program with 0: the menu stays on the screen and the terminal is as it was.
+class MenuEndingKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MenuEndingKeyTest, EndsWithZeroLeavingTheMenuAndTheModes) {
+  session_.Send(GetParam().bytes);
+  EXPECT_EQ(session_.WaitForExit(), 0);
+  ExpectMenuShown(session_);
+  ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuEndingKeyTest,
+                         ::testing::Values(KeyCase{"UpperQ", "Q"}, KeyCase{"LowerQ", "q"},
+                                           KeyCase{"PgDn", "\x1b[6~"},
+                                           KeyCase{"AltF10", "\x1b[21;3~"}),
+                         NameOf);
+
+// The break key, and SIGINT from another program, which counts as the break key.
+struct BreakCase {
+  std::string name;
+  std::function<void(PtySession&)> press;
+};
+
+void PrintTo(const BreakCase& press, std::ostream* out) { *out << press.name; }
+
+class MenuBreakTest : public MenuTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(MenuBreakTest, ShowsCaretCAndEndsWith255) {
+  GetParam().press(session_);
+  EXPECT_EQ(session_.WaitForExit(), 255);
+  EXPECT_TRUE(ShowsMenuWithBreak(session_))
+      << "row 15: " << ::testing::PrintToString(session_.RowText(15));
+  EXPECT_EQ(session_.Cell(1, 15).foreground, kChoiceColour);
+  EXPECT_EQ(session_.Cell(2, 15).foreground, kChoiceColour);
+  ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Break, MenuBreakTest,
+    ::testing::Values(BreakCase{"CtrlBackslash", [](PtySession& s) { s.Send("\x1c"); }},
+                      BreakCase{"InterruptSignal", [](PtySession& s) { kill(s.pid(), SIGINT); }}),
+    [](const ::testing::TestParamInfo<BreakCase>& ending) { return ending.param.name; });
+
+TEST_F(MenuTest, BreakDiscardsTheKeysTypedAheadOfIt) {
+  // Stopped, the program cannot take the keys before the break reaches it.
+  ASSERT_EQ(kill(session_.pid(), SIGSTOP), 0);
+  session_.Send("c5q\x1c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(kill(session_.pid(), SIGCONT), 0);
+  EXPECT_EQ(session_.WaitForExit(), 255);
+  EXPECT_TRUE(ShowsMenuWithBreak(session_))
+      << "row 8: " << ::testing::PrintToString(session_.RowText(8));
+  EXPECT_EQ(session_.PendingInput(), 0) << "typed-ahead keys left for the next program";
+}
+
+// SIGTERM and SIGHUP: 255, no text of the program's own, the screen as it was.
+struct SignalCase {
+  std::string name;
+  int signal_number;
+};
+
+void PrintTo(const SignalCase& signal_case, std::ostream* out) { *out << signal_case.name; }
+
+class MenuStopSignalTest : public MenuTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(MenuStopSignalTest, EndsWith255WritingNothing) {
+  const std::size_t written = session_.Output().size();
+  ASSERT_EQ(kill(session_.pid(), GetParam().signal_number), 0);
+  EXPECT_EQ(session_.WaitForExit(), 255);
+  EXPECT_EQ(session_.Output().substr(written), "");
+  ExpectMenuShown(session_);
+  ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MenuStopSignalTest,
+                         ::testing::Values(SignalCase{"Term", SIGTERM},
+                                           SignalCase{"HangUp", SIGHUP}),
+                         [](const ::testing::TestParamInfo<SignalCase>& signal_case) {
+                           return signal_case.param.name;
+                         });
+
+TEST_F(MenuTest, TerminalGoingAwayEndsTheProgramWith255) {
+  session_.HangUp();
+  EXPECT_EQ(session_.WaitForExit(), 255);
+}
+
+// A file in a fresh temporary directory, removed with it.
+class TemporaryFile {
+ public:
+  TemporaryFile() {
+    std::string pattern = ::testing::TempDir() + "quimbrel-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    directory_ = pattern;
+  }
+  ~TemporaryFile() {
+    unlink(path().c_str());
+    rmdir(directory_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  std::string path() const { return directory_ + "/stdout"; }
+  std::string Contents() const {
+    std::ifstream in(path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  std::string directory_;
+};
+
+TEST(ProgramTerminal, UsesTheTerminalWhateverStandardInputAndOutputAre) {
+  const TemporaryFile standard_output;
+  SessionOptions options;
+  options.stdin_path = "/dev/null";
+  options.stdout_path = standard_output.path();
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  session.Send("q");
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(standard_output.Contents(), "");
+}
+
+TEST(ProgramTerminal, WithoutControllingTerminalSaysSoAndTouchesNothing) {
+  SessionOptions options;
+  options.controlling_terminal = false;
+  PtySession session(options);
+  const std::optional<int> exit_code = session.WaitForExit();
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_NE(*exit_code, 0);
+  const std::string& output = session.Output();
+  constexpr std::string_view kPrefix = "quimbrel-install: needs a terminal: ";
+  EXPECT_EQ(output.substr(0, kPrefix.size()), kPrefix);
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+  ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
+}
+
+// A run-time error stop: the install step cannot enter a game directory that does not exist.
+TEST(ProgramRunError, ReportsOnStandardOutputAndEndsWithTheErrorNumber) {
+  const TemporaryFile standard_output;
+  SessionOptions options;
+  options.stdout_path = standard_output.path();
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  session.Send("c");
+  ASSERT_TRUE(session.WaitForText(8, 1, U"Enter the directory that your VURN game"));
+  session.Send("/nonexistent/quimbrel-game\r");
+  ASSERT_TRUE(session.WaitForText(10, 1, U"Enter the directory that The Quimbrel"));
+  session.Send("/tmp\r");
+  ASSERT_TRUE(session.WaitForText(12, 1, U"Are both of these correct?"));
+  session.Send("y");
+  ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  session.Send("i");
+  EXPECT_EQ(session.WaitForExit(), 3);
+  EXPECT_EQ(standard_output.Contents(), "Runtime error 003 at 0000:0010.\r\n");
+  ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
+}
+
+}  // namespace
