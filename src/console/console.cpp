@@ -189,7 +189,8 @@ void Console::SetForeground(std::uint8_t colour) {
   state_->screen.SetAttribute(AttributeOfColour(colour));
 }
 
-// The line leaves in one write; a break seen after a piece cuts it there.
+// The line leaves in one write; a break seen after a piece cuts it there, the break message
+// following in the same write.
 void Console::PutLine(std::string_view text) {
   State& state = *state_;
   std::string line(text);
@@ -197,10 +198,7 @@ void Console::PutLine(std::string_view text) {
   const std::string_view all(line);
   for (std::size_t start = 0; start < all.size(); start += kPieceLength) {
     state.WriteBytes(all.substr(start, kPieceLength));
-    if (state.break_flag.IsSet()) {
-      state.Present();
-      state.CheckBreak();
-    }
+    state.CheckBreak();
   }
   state.Present();
 }
