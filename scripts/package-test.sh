@@ -42,6 +42,17 @@ build_package() {
   [[ -z "$(dpkg-deb --field "$DEB" Depends)" ]] || fail "the static build should depend on nothing"
 }
 
+# The install rule alone, into a scratch prefix: the program in bin/, the manual page in
+# share/man/man1/.
+check_install_rule() {
+  local prefix
+  prefix=$(mktemp -d)
+  cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
+  [[ -x $prefix/bin/quimbrel-install ]] || fail "cmake --install put no program into bin/"
+  [[ -f $prefix/share/man/man1/quimbrel-install.1.gz ]] || fail "cmake --install put no manual page into share/man/man1/"
+  rm -rf "$prefix"
+}
+
 remove_package_if_installed() {
   if dpkg-query -W -f='${db:Status-Status}' "$PACKAGE" 2>/dev/null | grep -qx installed; then
     apt-get remove -y -qq "$PACKAGE" </dev/null
@@ -54,6 +65,9 @@ check_installed_files() {
   [[ -f $INSTALLED_MAN_PAGE ]] || fail "$INSTALLED_MAN_PAGE is missing"
   gzip -t "$INSTALLED_MAN_PAGE" || fail "the manual page is not a sound gzip file"
   gzip -dc "$INSTALLED_MAN_PAGE" | grep -q '^\.SH EXIT STATUS' || fail "the manual page has no EXIT STATUS section"
+  if command -v man >/dev/null; then
+    [[ "$(man -w quimbrel-install)" == "$INSTALLED_MAN_PAGE" ]] || fail "man does not find the manual page"
+  fi
   local kind
   kind=$(file --brief "$INSTALLED_PROGRAM")
   echo "package-test: $INSTALLED_PROGRAM: $kind, $(stat -c %s "$INSTALLED_PROGRAM") bytes"
@@ -129,6 +143,7 @@ check_removed() {
 [[ $(id -u) -eq 0 ]] || fail "run as root: the test installs and removes a package"
 install_build_tools
 build_package
+check_install_rule
 remove_package_if_installed
 apt-get install -y -qq "./$DEB" </dev/null
 trap 'apt-get remove -y -qq "$PACKAGE" </dev/null >/dev/null 2>&1 || true' EXIT
