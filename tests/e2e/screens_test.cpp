@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,8 +20,9 @@ using testing_support::PtySession;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
+// Colours as the terminal's palette numbers them: bright magenta (SGR 95) and bright yellow (93).
 constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
+constexpr int kYellow = 11;
 
 constexpr std::u32string_view kHostPrompt =
     U"Enter the directory that your VURN game resides in (don't include the "
@@ -105,7 +107,8 @@ std::string MiscolouredColumns(const PtySession& session, const Line& line, int 
   for (int column = line.column; column < end; ++column) {
     const testing_support::ScreenCell cell = session.Cell(column, line.row);
     if (cell.foreground != colour || cell.background != kDefaultColour || cell.blink) {
-      columns += " " + std::to_string(column);
+      columns += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
+                 std::to_string(cell.background) + (cell.blink ? "b" : "");
     }
   }
   return columns;
@@ -182,6 +185,7 @@ bool ShowsMenu(const PtySession& session) {
 struct KeyCase {
   std::string name;
   std::string bytes;
+  friend void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.name; }
 };
 
 template <typename Case>
@@ -317,6 +321,7 @@ struct RecallCase {
   std::string name;
   std::string keys;
   std::u32string echo;
+  friend void PrintTo(const RecallCase& recall, std::ostream* out) { *out << recall.name; }
 };
 
 class ConfigureRecallAcrossPrompts : public ConfigureScreenEndToEnd,
@@ -432,6 +437,7 @@ struct RemovalKeyCase {
   std::string bytes;
   std::size_t redraws;
   bool leaves;
+  friend void PrintTo(const RemovalKeyCase& key, std::ostream* out) { *out << key.name; }
 };
 
 class RemovalScreenKey : public ScreensEndToEnd,
