@@ -1,36 +1,635 @@
 #include "console/key_decoder.hpp"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/code_page_437.hpp"
+
 namespace console {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kEscapeByte = 0x1B;
+constexpr std::uint8_t kBackspaceByte = 0x08;
+constexpr std::uint8_t kDeleteByte = 0x7F;
+constexpr PcKey kEscapeKey = PcKey::Char(kEscapeByte);
 
-// Plain bytes: characters and control characters are their own codes; Backspace sends 127 on
-// most terminals where the PC gave 8; byte 0 is Ctrl-2, which the PC gave as 0 then 3.
-PcKey KeyOfByte(std::uint8_t byte) {
+// An unfinished sequence longer than this is dropped instead of held for more bytes, so input
+// that never ends a sequence cannot make the caller buffer without bound. No key sends half as
+// much.
+constexpr std::size_t kMaxSequenceLength = 64;
+
+// Parameter numbers beyond this mean no key; capping them keeps the arithmetic in range.
+constexpr unsigned kMaxParameter = 10000;
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t index) {
+  return static_cast<std::uint8_t>(bytes[index]);
+}
+
+// ---- The PC's codes for keys without a character -------------------------------------------
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+Modifiers Combine(Modifiers a, Modifiers b) {
+  return {a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
+}
+
+constexpr Modifiers kNone{};
+constexpr Modifiers kShift{true, false, false};
+constexpr Modifiers kCtrl{false, true, false};
+constexpr Modifiers kCtrlShift{true, true, false};
+constexpr Modifiers kAlt{false, false, true};
+
+// clang-format off
+enum class Key {
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+  kKeypad5, kKeypadEnter, kTab,
+};
+// clang-format on
+
+struct KeyPress {
+  Key key;
+  Modifiers modifiers;
+};
+
+// What the key gives plain and with each modifier; an empty entry is a combination the PC has
+// no code for.
+struct KeyCodes {
+  PcKey plain;
+  std::optional<PcKey> shift;
+  std::optional<PcKey> ctrl;
+  std::optional<PcKey> alt;
+};
+
+constexpr KeyCodes FunctionKey(std::uint8_t plain, std::uint8_t shift, std::uint8_t ctrl,
+                               std::uint8_t alt) {
+  return {PcKey::Extended(plain), PcKey::Extended(shift), PcKey::Extended(ctrl),
+          PcKey::Extended(alt)};
+}
+
+// Shift does nothing to the gray cursor and editing keys.
+constexpr KeyCodes GrayKey(std::uint8_t plain, std::uint8_t ctrl, std::uint8_t alt) {
+  return FunctionKey(plain, plain, ctrl, alt);
+}
+
+// In the order of Key. F11, F12, Ctrl and Alt with the gray keys, and the Alt forms of Tab and
+// keypad Enter exist only on the 101-key keyboard; they are given, since a terminal that sends
+// them has such a keyboard.
+constexpr auto kKeyCodes = std::to_array<KeyCodes>({
+    FunctionKey(59, 84, 94, 104),
+    FunctionKey(60, 85, 95, 105),
+    FunctionKey(61, 86, 96, 106),
+    FunctionKey(62, 87, 97, 107),
+    FunctionKey(63, 88, 98, 108),
+    FunctionKey(64, 89, 99, 109),
+    FunctionKey(65, 90, 100, 110),
+    FunctionKey(66, 91, 101, 111),
+    FunctionKey(67, 92, 102, 112),
+    FunctionKey(68, 93, 103, 113),
+    FunctionKey(133, 135, 137, 139),
+    FunctionKey(134, 136, 138, 140),
+    GrayKey(72, 141, 152),  // Up
+    GrayKey(80, 145, 160),  // Down
+    GrayKey(75, 115, 155),  // Left
+    GrayKey(77, 116, 157),  // Right
+    GrayKey(71, 119, 151),  // Home
+    GrayKey(79, 117, 159),  // End
+    GrayKey(73, 132, 153),  // PgUp
+    GrayKey(81, 118, 161),  // PgDn
+    GrayKey(82, 146, 162),  // Insert
+    GrayKey(83, 147, 163),  // Delete
+    // Keypad 5 with Num Lock off: Shift flips Num Lock, so it types the digit; Alt has no code.
+    {PcKey::Extended(76), PcKey::Char('5'), PcKey::Extended(143), std::nullopt},
+    {PcKey::Char(13), PcKey::Char(13), PcKey::Char(10), PcKey::Extended(166)},  // keypad Enter
+    {PcKey::Char(9), PcKey::Extended(15), PcKey::Extended(148), PcKey::Extended(165)},  // Tab
+});
+static_assert(kKeyCodes.size() == static_cast<std::size_t>(Key::kTab) + 1);
+
+// The PC's own precedence where several modifiers are held: Alt over Ctrl over Shift. A
+// modifier whose combination has no code is passed over for the next, down to the plain key,
+// as the PC too answered with the one combination it knew.
+PcKey CodeOf(KeyPress press) {
+  const KeyCodes& codes = kKeyCodes[static_cast<std::size_t>(press.key)];
+  if (press.modifiers.alt && codes.alt) {
+    return *codes.alt;
+  }
+  if (press.modifiers.ctrl && codes.ctrl) {
+    return *codes.ctrl;
+  }
+  if (press.modifiers.shift && codes.shift) {
+    return *codes.shift;
+  }
+  return codes.plain;
+}
+
+// ---- Characters with Alt -------------------------------------------------------------------
+
+// Alt with a letter gives the letter key's scan code, a to z.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                           36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                           31, 20, 22, 47, 17, 45, 21, 44};
+
+// Alt with a symbol key gives that key's scan code (Alt with - and = have codes of their own);
+// the shifted symbols are on the same keys, and Alt outranks Shift.
+constexpr std::string_view kShiftedSymbols = "!@#$%^&*()_+{}|:\"~<>?";
+constexpr std::string_view kUnshiftedSymbols = "1234567890-=[]\\;'`,./";
+constexpr std::array<std::uint8_t, 21> kSymbolAltCodes = {
+    120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 26, 27, 43, 39, 40, 41, 51, 52, 53};
+
+std::optional<PcKey> AltCodeOfCharacter(std::uint8_t character) {
+  if (character >= 'a' && character <= 'z') {
+    return PcKey::Extended(kLetterScanCodes[character - 'a']);
+  }
+  if (character >= 'A' && character <= 'Z') {
+    return PcKey::Extended(kLetterScanCodes[character - 'A']);
+  }
+  std::size_t index = kUnshiftedSymbols.find(static_cast<char>(character));
+  if (index == std::string_view::npos) {
+    index = kShiftedSymbols.find(static_cast<char>(character));
+  }
+  if (index == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return PcKey::Extended(kSymbolAltCodes[index]);
+}
+
+// Alt with a control byte: Backspace, Tab and Enter have Alt codes; any other control byte is
+// Ctrl with a key, and Alt outranks Ctrl, so it is Alt with that key.
+PcKey AltCodeOfControl(std::uint8_t control) {
+  switch (control) {
+    case kBackspaceByte:
+    case kDeleteByte:
+      return PcKey::Extended(14);
+    case '\t':
+      return PcKey::Extended(165);
+    case '\r':
+    case '\n':
+      return PcKey::Extended(28);
+    case 0x00:
+      return *AltCodeOfCharacter('2');
+    case 0x1C:
+      return *AltCodeOfCharacter('\\');
+    case 0x1D:
+      return *AltCodeOfCharacter(']');
+    case 0x1E:
+      return *AltCodeOfCharacter('6');
+    case 0x1F:
+      return *AltCodeOfCharacter('-');
+    default:
+      return *AltCodeOfCharacter(static_cast<std::uint8_t>('a' + control - 1));
+  }
+}
+
+// Alt with any byte below 128 but Esc. Alt with Space is Space, as on the PC.
+PcKey AltCodeOf(std::uint8_t byte) {
+  if (byte < ' ' || byte == kDeleteByte) {
+    return AltCodeOfControl(byte);
+  }
+  if (byte == ' ') {
+    return PcKey::Char(' ');
+  }
+  return *AltCodeOfCharacter(byte);
+}
+
+// ---- Plain bytes ---------------------------------------------------------------------------
+
+// Characters and control characters are their own codes. Backspace sends 127 on most terminals
+// where the PC gave 8; byte 0 is Ctrl-2 (or Ctrl-Space), which the PC gave as 0 then 3.
+PcKey CodeOfByte(std::uint8_t byte) {
   if (byte == 0) {
     return PcKey::Extended(3);
   }
-  if (byte == kDelete) {
-    return PcKey::Char(8);
+  if (byte == kDeleteByte) {
+    return PcKey::Char(kBackspaceByte);
   }
   return PcKey::Char(byte);
+}
+
+// ---- Escape sequences ----------------------------------------------------------------------
+
+bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool IsIntroducer(std::uint8_t byte) { return byte == '[' || byte == 'O'; }
+
+// A sequence after its Esc, from the introducer ([ or O) on.
+struct Sequence {
+  enum class Kind {
+    kComplete,    // `length` bytes up to the final; `press` is empty for a sequence of no key
+    kIncomplete,  // every byte so far may continue it
+    kBroken,      // the byte at `length` cannot continue it
+  };
+  Kind kind;
+  std::size_t length;
+  std::optional<KeyPress> press;
+};
+
+Sequence Complete(std::size_t length, std::optional<KeyPress> press) {
+  return {Sequence::Kind::kComplete, length, press};
+}
+Sequence Incomplete(std::size_t length) { return {Sequence::Kind::kIncomplete, length, {}}; }
+Sequence Broken(std::size_t length) { return {Sequence::Kind::kBroken, length, {}}; }
+
+// Numeric parameters separated by ";", an empty one being 0. Keys send at most two; any other
+// parameter byte (private markers, sub-parameters) means no key.
+struct Parameters {
+  std::array<unsigned, 2> values{};
+  std::size_t count = 0;
+};
+
+std::optional<Parameters> ParseParameters(std::string_view text) {
+  Parameters parameters;
+  if (text.empty()) {
+    return parameters;
+  }
+  parameters.count = 1;
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == ';' && parameters.count < parameters.values.size()) {
+      ++parameters.count;
+    } else if (IsDigit(byte)) {
+      unsigned& value = parameters.values[parameters.count - 1];
+      value = std::min(value * 10 + (byte - '0'), kMaxParameter);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parameters;
+}
+
+// The modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4 and Meta 8, which counts as Alt. Absent
+// (0) is 1.
+std::optional<Modifiers> ModifiersOf(unsigned parameter) {
+  if (parameter == 0) {
+    return kNone;
+  }
+  if (parameter > 16) {
+    return std::nullopt;
+  }
+  const unsigned bits = parameter - 1;
+  return Modifiers{(bits & 1U) != 0, (bits & 4U) != 0, (bits & 10U) != 0};
+}
+
+std::optional<KeyPress> WithModifierParameter(std::optional<KeyPress> press, unsigned parameter) {
+  const std::optional<Modifiers> modifiers = ModifiersOf(parameter);
+  if (!press || !modifiers) {
+    return std::nullopt;
+  }
+  return KeyPress{press->key, Combine(press->modifiers, *modifiers)};
+}
+
+// A key as a terminal names it (a number or a final byte), with the modifiers the name implies.
+struct KeyName {
+  unsigned name;
+  Key key;
+  Modifiers modifiers = kNone;
+};
+
+template <std::size_t N>
+std::optional<KeyPress> FindKey(const std::array<KeyName, N>& names, unsigned name) {
+  for (const KeyName& entry : names) {
+    if (entry.name == name) {
+      return KeyPress{entry.key, entry.modifiers};
+    }
+  }
+  return std::nullopt;
+}
+
+// Keys numbered before a "~" (or rxvt's "$", "^", "@"). 1 and 4 are Home and End on the Linux
+// console and in terminal multiplexers (a VT220 calls them Find and Select, which the PC lacks);
+// 7 and 8 are rxvt's. 23 and 24 are F11 and F12 on every terminal, though the Linux console and
+// rxvt send them for Shift+F1 and Shift+F2 as well: F11 and F12 win, since they cannot be sent
+// any other way there. 25 to 34 are Shift+F3 to Shift+F10 on the Linux console and rxvt, where
+// Shift with F1 to F10 moves up ten.
+constexpr auto kNumberedKeys = std::to_array<KeyName>({
+    {1, Key::kHome},        {2, Key::kInsert},      {3, Key::kDelete},      {4, Key::kEnd},
+    {5, Key::kPageUp},      {6, Key::kPageDown},    {7, Key::kHome},        {8, Key::kEnd},
+    {11, Key::kF1},         {12, Key::kF2},         {13, Key::kF3},         {14, Key::kF4},
+    {15, Key::kF5},         {17, Key::kF6},         {18, Key::kF7},         {19, Key::kF8},
+    {20, Key::kF9},         {21, Key::kF10},        {23, Key::kF11},        {24, Key::kF12},
+    {25, Key::kF3, kShift}, {26, Key::kF4, kShift}, {28, Key::kF5, kShift}, {29, Key::kF6, kShift},
+    {31, Key::kF7, kShift}, {32, Key::kF8, kShift}, {33, Key::kF9, kShift}, {34, Key::kF10, kShift},
+});
+
+// rxvt's finals in place of "~": "$" Shift, "^" Ctrl, "@" Ctrl+Shift.
+Modifiers ModifiersOfTildeFinal(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case '$':
+      return kShift;
+    case '^':
+      return kCtrl;
+    case '@':
+      return kCtrlShift;
+    default:
+      return kNone;
+  }
+}
+
+std::optional<KeyPress> NumberedKey(const Parameters& parameters, std::uint8_t final_byte) {
+  if (parameters.count == 0) {
+    return std::nullopt;
+  }
+  std::optional<KeyPress> press = FindKey(kNumberedKeys, parameters.values[0]);
+  if (press) {
+    press->modifiers = Combine(press->modifiers, ModifiersOfTildeFinal(final_byte));
+  }
+  return WithModifierParameter(press, parameters.values[1]);
+}
+
+// Keys named by their final byte after CSI. rxvt sends Shift with an arrow as a lower-case
+// final; the Linux console sends keypad 5 as "G".
+constexpr auto kCsiFinals = std::to_array<KeyName>({
+    {'A', Key::kUp},
+    {'B', Key::kDown},
+    {'C', Key::kRight},
+    {'D', Key::kLeft},
+    {'H', Key::kHome},
+    {'F', Key::kEnd},
+    {'E', Key::kKeypad5},
+    {'G', Key::kKeypad5},
+    {'P', Key::kF1},
+    {'Q', Key::kF2},
+    {'R', Key::kF3},
+    {'S', Key::kF4},
+    {'Z', Key::kTab, kShift},
+    {'a', Key::kUp, kShift},
+    {'b', Key::kDown, kShift},
+    {'c', Key::kRight, kShift},
+    {'d', Key::kLeft, kShift},
+});
+
+// Keys named by their final byte after SS3: the application cursor mode's arrows, Home and End,
+// F1 to F4, keypad Enter and keypad 5 (rxvt's "u"), and rxvt's Ctrl with an arrow.
+constexpr auto kSs3Finals = std::to_array<KeyName>({
+    {'A', Key::kUp},
+    {'B', Key::kDown},
+    {'C', Key::kRight},
+    {'D', Key::kLeft},
+    {'H', Key::kHome},
+    {'F', Key::kEnd},
+    {'E', Key::kKeypad5},
+    {'u', Key::kKeypad5},
+    {'M', Key::kKeypadEnter},
+    {'P', Key::kF1},
+    {'Q', Key::kF2},
+    {'R', Key::kF3},
+    {'S', Key::kF4},
+    {'a', Key::kUp, kCtrl},
+    {'b', Key::kDown, kCtrl},
+    {'c', Key::kRight, kCtrl},
+    {'d', Key::kLeft, kCtrl},
+});
+
+// A letter key takes no parameter, or 1 and a modifier parameter ("CSI 1 ; 5 A").
+std::optional<KeyPress> CsiLetterKeyWith(const Parameters& parameters, std::uint8_t final_byte) {
+  if (parameters.values[0] > 1) {
+    return std::nullopt;
+  }
+  return WithModifierParameter(FindKey(kCsiFinals, final_byte), parameters.values[1]);
+}
+
+std::optional<KeyPress> CsiKey(std::string_view parameter_text, std::string_view intermediates,
+                               std::uint8_t final_byte) {
+  const std::optional<Parameters> parameters = ParseParameters(parameter_text);
+  if (!parameters || !intermediates.empty()) {
+    return std::nullopt;
+  }
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    return NumberedKey(*parameters, final_byte);
+  }
+  return CsiLetterKeyWith(*parameters, final_byte);
+}
+
+// CSI by the byte classes of ECMA-48: parameter bytes, intermediate bytes, one final byte. rxvt
+// ends its Shift forms with "$", an intermediate byte by class; right after the parameters it is
+// taken as the final, since no key sends an intermediate.
+Sequence ParseCsi(std::string_view sequence) {
+  std::size_t end = 1;
+  while (end < sequence.size() && IsParameterByte(ByteAt(sequence, end))) {
+    ++end;
+  }
+  const std::size_t parameters_end = end;
+  const bool rxvt_shift =
+      parameters_end > 1 && end < sequence.size() && ByteAt(sequence, end) == '$';
+  while (!rxvt_shift && end < sequence.size() && IsIntermediateByte(ByteAt(sequence, end))) {
+    ++end;
+  }
+  if (end == sequence.size()) {
+    return Incomplete(end);
+  }
+  const std::uint8_t final_byte = ByteAt(sequence, end);
+  if (!rxvt_shift && !IsFinalByte(final_byte)) {
+    return Broken(end);
+  }
+  return Complete(end + 1,
+                  CsiKey(sequence.substr(1, parameters_end - 1),
+                         sequence.substr(parameters_end, end - parameters_end), final_byte));
+}
+
+// The Linux console's F1 to F5: CSI "[" and a letter.
+Sequence ParseLinuxFunctionKey(std::string_view sequence) {
+  if (sequence.size() < 3) {
+    return Incomplete(sequence.size());
+  }
+  const std::uint8_t final_byte = ByteAt(sequence, 2);
+  if (!IsFinalByte(final_byte)) {
+    return Broken(2);
+  }
+  std::optional<KeyPress> press;
+  if (final_byte >= 'A' && final_byte <= 'E') {
+    press = KeyPress{static_cast<Key>(final_byte - 'A'), kNone};
+  }
+  return Complete(3, press);
+}
+
+// SS3 and one final byte; older terminals put a modifier parameter between ("SS3 5 P").
+Sequence ParseSs3(std::string_view sequence) {
+  std::size_t end = 1;
+  while (end < sequence.size() && IsDigit(ByteAt(sequence, end))) {
+    ++end;
+  }
+  if (end == sequence.size()) {
+    return Incomplete(end);
+  }
+  const std::uint8_t final_byte = ByteAt(sequence, end);
+  if (!IsFinalByte(final_byte)) {
+    return Broken(end);
+  }
+  const std::optional<Parameters> parameters = ParseParameters(sequence.substr(1, end - 1));
+  return Complete(end + 1,
+                  WithModifierParameter(FindKey(kSs3Finals, final_byte), parameters->values[0]));
+}
+
+Sequence ParseSequence(std::string_view sequence) {
+  if (sequence[0] == 'O') {
+    return ParseSs3(sequence);
+  }
+  if (sequence.size() > 1 && sequence[1] == '[') {
+    return ParseLinuxFunctionKey(sequence);
+  }
+  return ParseCsi(sequence);
+}
+
+// ---- Steps of the decoder ------------------------------------------------------------------
+
+// One step consumes `length` bytes and gives at most one key.
+struct Step {
+  std::size_t length;
+  std::optional<PcKey> key;
+};
+
+// A sequence after one Esc, or after two: the second Esc is Alt, as rxvt and the Linux console
+// send Alt with a function or cursor key.
+std::optional<Step> DecodeSequence(std::string_view bytes, std::size_t escapes, bool settle) {
+  const std::string_view sequence = bytes.substr(escapes);
+  const Sequence parsed = ParseSequence(sequence);
+  const bool introducer_only = parsed.length <= 1;
+  switch (parsed.kind) {
+    case Sequence::Kind::kComplete:
+      if (!parsed.press) {
+        return Step{escapes + parsed.length, std::nullopt};
+      }
+      return Step{escapes + parsed.length,
+                  CodeOf({parsed.press->key,
+                          Combine(parsed.press->modifiers, escapes == 2 ? kAlt : kNone)})};
+    case Sequence::Kind::kIncomplete:
+      if (!settle && sequence.size() <= kMaxSequenceLength) {
+        return std::nullopt;
+      }
+      if (!settle || !introducer_only) {
+        return Step{bytes.size(), std::nullopt};
+      }
+      break;
+    case Sequence::Kind::kBroken:
+      if (!introducer_only) {
+        return Step{escapes + parsed.length, std::nullopt};
+      }
+      break;
+  }
+  // Esc and an introducer with nothing after it that continues a sequence was Alt with "[" or
+  // "O"; with two Escs, the first was an Esc of its own.
+  if (escapes == 2) {
+    return Step{1, kEscapeKey};
+  }
+  return Step{2, AltCodeOf(ByteAt(bytes, 1))};
+}
+
+// Esc Esc: Alt with a function or cursor key when a sequence follows; otherwise the first Esc is
+// a key of its own. The PC's Alt+Esc exists only on the 101-key keyboard's extended read, and
+// two Escs typed ahead are far likelier, so Esc Esc gives two Escs.
+std::optional<Step> DecodeDoubleEscape(std::string_view bytes, bool settle) {
+  if (bytes.size() == 2) {
+    return settle ? std::optional<Step>(Step{1, kEscapeKey}) : std::nullopt;
+  }
+  if (IsIntroducer(ByteAt(bytes, 2))) {
+    return DecodeSequence(bytes, 2, settle);
+  }
+  return Step{1, kEscapeKey};
+}
+
+// Esc alone is the Esc key once its wait has passed; Esc with a sequence is that key; Esc with
+// another byte is Alt with that key. Esc with a non-ASCII character is dropped and the character
+// stands as typed, since the PC has no Alt code for it.
+std::optional<Step> DecodeEscape(std::string_view bytes, bool settle) {
+  if (bytes.size() == 1) {
+    return settle ? std::optional<Step>(Step{1, kEscapeKey}) : std::nullopt;
+  }
+  const std::uint8_t next = ByteAt(bytes, 1);
+  if (IsIntroducer(next)) {
+    return DecodeSequence(bytes, 1, settle);
+  }
+  if (next == kEscapeByte) {
+    return DecodeDoubleEscape(bytes, settle);
+  }
+  if (next >= 0x80) {
+    return Step{1, std::nullopt};
+  }
+  return Step{2, AltCodeOf(next)};
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+// Bytes in a character that a lead byte announces; 0 for a byte that cannot lead one (a
+// continuation byte, an overlong lead, beyond U+10FFFF).
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return 4;
+  }
+  return 0;
+}
+
+// The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+bool IsContinuation(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (index == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return byte >= low && byte <= high;
+}
+
+// A character the code page holds gives its byte; any other gives no key. Invalid bytes are
+// dropped up to the byte that broke the character, which is decoded afresh.
+std::optional<Step> DecodeUtf8(std::string_view bytes, bool settle) {
+  const std::uint8_t lead = ByteAt(bytes, 0);
+  const std::size_t length = Utf8Length(lead);
+  if (length == 0) {
+    return Step{1, std::nullopt};
+  }
+  char32_t code_point = lead & (0x7FU >> length);
+  for (std::size_t index = 1; index < length; ++index) {
+    if (index == bytes.size()) {
+      return settle ? std::optional<Step>(Step{index, std::nullopt}) : std::nullopt;
+    }
+    const std::uint8_t byte = ByteAt(bytes, index);
+    if (!IsContinuation(lead, index, byte)) {
+      return Step{index, std::nullopt};
+    }
+    code_point = (code_point << 6) | (byte & 0x3FU);
+  }
+  const std::optional<std::uint8_t> cp437 = ByteOf(code_point);
+  return Step{length, cp437 ? std::optional<PcKey>(PcKey::Char(*cp437)) : std::nullopt};
+}
+
+std::optional<Step> DecodeStep(std::string_view bytes, bool settle) {
+  const std::uint8_t first = ByteAt(bytes, 0);
+  if (first == kEscapeByte) {
+    return DecodeEscape(bytes, settle);
+  }
+  if (first >= 0x80) {
+    return DecodeUtf8(bytes, settle);
+  }
+  return Step{1, CodeOfByte(first)};
 }
 
 }  // namespace
 
 DecodeResult DecodeKeys(std::string_view input, bool settle) {
   DecodeResult result;
-  for (const char c : input) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == kEscape && result.consumed + 1 == input.size() && !settle) {
+  while (result.consumed < input.size()) {
+    const std::optional<Step> step = DecodeStep(input.substr(result.consumed), settle);
+    if (!step) {
       break;
     }
-    if (byte < 0x80) {
-      result.keys.push_back(KeyOfByte(byte));
+    if (step->key) {
+      result.keys.push_back(*step->key);
     }
-    ++result.consumed;
+    result.consumed += step->length;
   }
   return result;
 }

@@ -1,0 +1,485 @@
+#include "console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace console {
+
+void PrintTo(const PcKey& key, std::ostream* out) {
+  if (key.IsExtended()) {
+    *out << "0," << static_cast<int>(key.scan);
+  } else {
+    *out << static_cast<int>(key.code);
+  }
+}
+
+namespace {
+
+using Keys = std::vector<PcKey>;
+
+PcKey Ext(std::uint8_t scan) { return PcKey::Extended(scan); }
+PcKey Ch(std::uint8_t code) { return PcKey::Char(code); }
+
+std::string Visible(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1B) {
+      text += "ESC ";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      text += "\\x" + std::to_string(byte) + " ";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Feeds bytes one at a time, keeping the unconsumed tail as the console does, never settling.
+struct Trickle {
+  Keys keys;
+  std::string pending;
+  std::size_t keys_before_last_byte = 0;
+};
+
+Trickle FeedByteByByte(std::string_view bytes) {
+  Trickle trickle;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i + 1 == bytes.size()) {
+      trickle.keys_before_last_byte = trickle.keys.size();
+    }
+    trickle.pending += bytes[i];
+    const DecodeResult result = DecodeKeys(trickle.pending, false);
+    trickle.keys.insert(trickle.keys.end(), result.keys.begin(), result.keys.end());
+    trickle.pending.erase(0, result.consumed);
+  }
+  return trickle;
+}
+
+// One key and every byte sequence that terminals send for it.
+struct KeyRow {
+  std::string_view key;
+  PcKey expected;
+  std::vector<std::string> sends;
+};
+
+const std::vector<KeyRow>& KeyRows() {
+  static const std::vector<KeyRow> rows = {
+      // Function keys: xterm and tmux, the Linux console, rxvt, the SS3 form with a modifier.
+      {"F1", Ext(59), {"\x1bOP", "\x1b[[A", "\x1b[11~"}},
+      {"F2", Ext(60), {"\x1bOQ", "\x1b[[B", "\x1b[12~"}},
+      {"F3", Ext(61), {"\x1bOR", "\x1b[[C", "\x1b[13~"}},
+      {"F4", Ext(62), {"\x1bOS", "\x1b[[D", "\x1b[14~"}},
+      {"F5", Ext(63), {"\x1b[15~", "\x1b[[E"}},
+      {"F6", Ext(64), {"\x1b[17~"}},
+      {"F7", Ext(65), {"\x1b[18~"}},
+      {"F8", Ext(66), {"\x1b[19~"}},
+      {"F9", Ext(67), {"\x1b[20~"}},
+      {"F10", Ext(68), {"\x1b[21~"}},
+      // Also Shift+F1 and Shift+F2 on the Linux console and rxvt, which cannot tell them apart.
+      {"F11", Ext(133), {"\x1b[23~"}},
+      {"F12", Ext(134), {"\x1b[24~"}},
+      {"Shift+F1", Ext(84), {"\x1b[1;2P", "\x1bO2P"}},
+      {"Shift+F2", Ext(85), {"\x1b[1;2Q", "\x1bO2Q"}},
+      {"Shift+F3", Ext(86), {"\x1b[1;2R", "\x1b[25~", "\x1bO2R"}},
+      {"Shift+F4", Ext(87), {"\x1b[1;2S", "\x1b[26~", "\x1bO2S"}},
+      {"Shift+F5", Ext(88), {"\x1b[15;2~", "\x1b[28~"}},
+      {"Shift+F6", Ext(89), {"\x1b[17;2~", "\x1b[29~"}},
+      {"Shift+F7", Ext(90), {"\x1b[18;2~", "\x1b[31~"}},
+      {"Shift+F8", Ext(91), {"\x1b[19;2~", "\x1b[32~"}},
+      {"Shift+F9", Ext(92), {"\x1b[20;2~", "\x1b[33~"}},
+      {"Shift+F10", Ext(93), {"\x1b[21;2~", "\x1b[34~"}},
+      {"Shift+F11", Ext(135), {"\x1b[23;2~", "\x1b[23$"}},
+      {"Shift+F12", Ext(136), {"\x1b[24;2~", "\x1b[24$"}},
+      {"Ctrl+F1", Ext(94), {"\x1b[1;5P", "\x1b[11^", "\x1bO5P"}},
+      {"Ctrl+F2", Ext(95), {"\x1b[1;5Q", "\x1b[12^", "\x1bO5Q"}},
+      {"Ctrl+F3", Ext(96), {"\x1b[1;5R", "\x1b[13^", "\x1bO5R"}},
+      {"Ctrl+F4", Ext(97), {"\x1b[1;5S", "\x1b[14^", "\x1bO5S"}},
+      {"Ctrl+F5", Ext(98), {"\x1b[15;5~", "\x1b[15^"}},
+      {"Ctrl+F6", Ext(99), {"\x1b[17;5~", "\x1b[17^"}},
+      {"Ctrl+F7", Ext(100), {"\x1b[18;5~", "\x1b[18^"}},
+      {"Ctrl+F8", Ext(101), {"\x1b[19;5~", "\x1b[19^"}},
+      {"Ctrl+F9", Ext(102), {"\x1b[20;5~", "\x1b[20^"}},
+      {"Ctrl+F10", Ext(103), {"\x1b[21;5~", "\x1b[21^"}},
+      // rxvt's Ctrl+F11 is also its Ctrl+Shift+F1, which Ctrl would make Ctrl+F1.
+      {"Ctrl+F11", Ext(137), {"\x1b[23;5~", "\x1b[23^"}},
+      {"Ctrl+F12", Ext(138), {"\x1b[24;5~", "\x1b[24^"}},
+      {"Alt+F1", Ext(104), {"\x1b[1;3P", "\x1b\x1b[11~", "\x1bO3P", "\x1b\x1bOP"}},
+      {"Alt+F2", Ext(105), {"\x1b[1;3Q", "\x1b\x1b[12~", "\x1bO3Q"}},
+      {"Alt+F3", Ext(106), {"\x1b[1;3R", "\x1b\x1b[13~", "\x1bO3R"}},
+      {"Alt+F4", Ext(107), {"\x1b[1;3S", "\x1b\x1b[14~", "\x1bO3S"}},
+      {"Alt+F5", Ext(108), {"\x1b[15;3~", "\x1b\x1b[15~"}},
+      {"Alt+F6", Ext(109), {"\x1b[17;3~", "\x1b\x1b[17~"}},
+      {"Alt+F7", Ext(110), {"\x1b[18;3~", "\x1b\x1b[18~"}},
+      {"Alt+F8", Ext(111), {"\x1b[19;3~", "\x1b\x1b[19~"}},
+      {"Alt+F9", Ext(112), {"\x1b[20;3~", "\x1b\x1b[20~"}},
+      {"Alt+F10", Ext(113), {"\x1b[21;3~", "\x1b\x1b[21~"}},
+      {"Alt+F11", Ext(139), {"\x1b[23;3~", "\x1b\x1b[23~"}},
+      {"Alt+F12", Ext(140), {"\x1b[24;3~", "\x1b\x1b[24~"}},
+      // Cursor and editing keys: normal and application cursor mode, Linux and VT220, rxvt.
+      {"Up", Ext(72), {"\x1b[A", "\x1bOA"}},
+      {"Down", Ext(80), {"\x1b[B", "\x1bOB"}},
+      {"Right", Ext(77), {"\x1b[C", "\x1bOC"}},
+      {"Left", Ext(75), {"\x1b[D", "\x1bOD"}},
+      {"Home", Ext(71), {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}},
+      {"End", Ext(79), {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}},
+      {"PgUp", Ext(73), {"\x1b[5~"}},
+      {"PgDn", Ext(81), {"\x1b[6~"}},
+      {"Insert", Ext(82), {"\x1b[2~"}},
+      {"Delete", Ext(83), {"\x1b[3~"}},
+      {"Shift+Up", Ext(72), {"\x1b[1;2A", "\x1b[a"}},
+      {"Shift+Down", Ext(80), {"\x1b[1;2B", "\x1b[b"}},
+      {"Shift+Right", Ext(77), {"\x1b[1;2C", "\x1b[c"}},
+      {"Shift+Left", Ext(75), {"\x1b[1;2D", "\x1b[d"}},
+      {"Shift+Home", Ext(71), {"\x1b[1;2H", "\x1b[7$"}},
+      {"Shift+End", Ext(79), {"\x1b[1;2F", "\x1b[8$"}},
+      {"Shift+PgUp", Ext(73), {"\x1b[5;2~"}},
+      {"Shift+PgDn", Ext(81), {"\x1b[6;2~"}},
+      {"Shift+Insert", Ext(82), {"\x1b[2;2~"}},
+      {"Shift+Delete", Ext(83), {"\x1b[3;2~", "\x1b[3$"}},
+      {"Ctrl+Up", Ext(141), {"\x1b[1;5A", "\x1bOa"}},
+      {"Ctrl+Down", Ext(145), {"\x1b[1;5B", "\x1bOb"}},
+      {"Ctrl+Right", Ext(116), {"\x1b[1;5C", "\x1bOc"}},
+      {"Ctrl+Left", Ext(115), {"\x1b[1;5D", "\x1bOd"}},
+      {"Ctrl+Home", Ext(119), {"\x1b[1;5H", "\x1b[7^"}},
+      {"Ctrl+End", Ext(117), {"\x1b[1;5F", "\x1b[8^"}},
+      {"Ctrl+PgUp", Ext(132), {"\x1b[5;5~", "\x1b[5^"}},
+      {"Ctrl+PgDn", Ext(118), {"\x1b[6;5~", "\x1b[6^"}},
+      {"Ctrl+Insert", Ext(146), {"\x1b[2;5~", "\x1b[2^"}},
+      {"Ctrl+Delete", Ext(147), {"\x1b[3;5~", "\x1b[3^"}},
+      {"Alt+Up", Ext(152), {"\x1b[1;3A", "\x1b\x1b[A", "\x1b\x1bOA"}},
+      {"Alt+Down", Ext(160), {"\x1b[1;3B", "\x1b\x1b[B", "\x1b\x1bOB"}},
+      {"Alt+Right", Ext(157), {"\x1b[1;3C", "\x1b\x1b[C", "\x1b\x1bOC"}},
+      {"Alt+Left", Ext(155), {"\x1b[1;3D", "\x1b\x1b[D", "\x1b\x1bOD"}},
+      {"Alt+Home", Ext(151), {"\x1b[1;3H", "\x1b\x1b[7~"}},
+      {"Alt+End", Ext(159), {"\x1b[1;3F", "\x1b\x1b[8~"}},
+      {"Alt+PgUp", Ext(153), {"\x1b[5;3~", "\x1b\x1b[5~"}},
+      {"Alt+PgDn", Ext(161), {"\x1b[6;3~", "\x1b\x1b[6~"}},
+      {"Alt+Insert", Ext(162), {"\x1b[2;3~", "\x1b\x1b[2~"}},
+      {"Alt+Delete", Ext(163), {"\x1b[3;3~", "\x1b\x1b[3~"}},
+      {"Keypad 5", Ext(76), {"\x1b[E", "\x1bOE", "\x1b[G", "\x1bOu"}},
+      {"Keypad Enter", Ch(13), {"\x1bOM"}},
+      // Several modifiers: Alt over Ctrl over Shift; Meta counts as Alt; a combination without
+      // a code falls back to the next modifier.
+      {"Ctrl+Shift+F1", Ext(94), {"\x1b[1;6P"}},
+      {"Alt+Shift+F1", Ext(104), {"\x1b[1;4P"}},
+      {"Alt+Shift+F3", Ext(106), {"\x1b[1;4R", "\x1b\x1b[25~"}},
+      {"Alt+Shift+F11", Ext(139), {"\x1b[23;4~", "\x1b\x1b[23$"}},
+      {"Ctrl+Alt+F1", Ext(104), {"\x1b[1;7P", "\x1b[1;8P", "\x1b[1;9P"}},
+      {"Ctrl+Shift+F3", Ext(96), {"\x1b[1;6R", "\x1b[25^"}},
+      {"Ctrl+Shift+Up", Ext(141), {"\x1b[1;6A"}},
+      {"Alt+Shift+Up", Ext(152), {"\x1b[1;4A"}},
+      {"Ctrl+Shift+Home", Ext(119), {"\x1b[1;6H", "\x1b[7@"}},
+      {"Alt+Keypad 5", Ext(76), {"\x1b[1;3E"}},
+      {"Ctrl+Alt+Keypad 5", Ext(143), {"\x1b[1;7E"}},
+      {"Shift+Keypad 5", Ch('5'), {"\x1b[1;2E"}},
+      // Character keys.
+      {"Enter", Ch(13), {"\r"}},
+      {"Ctrl+J", Ch(10), {"\n"}},
+      {"Backspace", Ch(8), {"\x7f", "\b"}},
+      {"Tab", Ch(9), {"\t"}},
+      {"Shift+Tab", Ext(15), {"\x1b[Z"}},
+      {"Ctrl+A", Ch(1), {"\x01"}},
+      {"Ctrl+C", Ch(3), {"\x03"}},
+      {"Ctrl+D", Ch(4), {"\x04"}},
+      {"Ctrl+F", Ch(6), {"\x06"}},
+      {"Ctrl+Q", Ch(17), {"\x11"}},
+      {"Ctrl+S", Ch(19), {"\x13"}},
+      {"Ctrl+Z", Ch(26), {"\x1a"}},
+      {"Ctrl+2", Ext(3), {std::string(1, '\0')}},
+      {"Ctrl+\\", Ch(28), {"\x1c"}},
+      {"Ctrl+]", Ch(29), {"\x1d"}},
+      {"Ctrl+6", Ch(30), {"\x1e"}},
+      {"Ctrl+-", Ch(31), {"\x1f"}},
+      {"Space", Ch(' '), {" "}},
+      {"a", Ch('a'), {"a"}},
+      {"Q", Ch('Q'), {"Q"}},
+      {"~", Ch('~'), {"~"}},
+      // Alt with a character, sent as Esc and the character; Alt+Shift is Alt.
+      {"Alt+Backspace", Ext(14), {"\x1b\x7f", "\x1b\b"}},
+      {"Alt+Tab", Ext(165), {"\x1b\t"}},
+      {"Alt+Enter", Ext(28), {"\x1b\r"}},
+      {"Alt+Space", Ch(' '), {"\x1b "}},
+      {"Alt+Q", Ext(16), {"\x1bq", "\x1bQ"}},
+      {"Alt+W", Ext(17), {"\x1bw", "\x1bW"}},
+      {"Alt+E",
+       Ext(18),
+       {"\x1b"
+        "e",
+        "\x1b"
+        "E"}},
+      {"Alt+R", Ext(19), {"\x1br", "\x1bR"}},
+      {"Alt+T", Ext(20), {"\x1bt", "\x1bT"}},
+      {"Alt+Y", Ext(21), {"\x1by", "\x1bY"}},
+      {"Alt+U", Ext(22), {"\x1bu", "\x1bU"}},
+      {"Alt+I", Ext(23), {"\x1bi", "\x1bI"}},
+      {"Alt+O", Ext(24), {"\x1bo"}},
+      {"Alt+P", Ext(25), {"\x1bp", "\x1bP"}},
+      {"Alt+A",
+       Ext(30),
+       {"\x1b"
+        "a",
+        "\x1b"
+        "A",
+        "\x1b\x01"}},
+      {"Alt+S", Ext(31), {"\x1bs", "\x1bS"}},
+      {"Alt+D",
+       Ext(32),
+       {"\x1b"
+        "d",
+        "\x1b"
+        "D"}},
+      {"Alt+F",
+       Ext(33),
+       {"\x1b"
+        "f",
+        "\x1b"
+        "F"}},
+      {"Alt+G", Ext(34), {"\x1bg", "\x1bG"}},
+      {"Alt+H", Ext(35), {"\x1bh", "\x1bH"}},
+      {"Alt+J", Ext(36), {"\x1bj", "\x1bJ"}},
+      {"Alt+K", Ext(37), {"\x1bk", "\x1bK"}},
+      {"Alt+L", Ext(38), {"\x1bl", "\x1bL"}},
+      {"Alt+Z", Ext(44), {"\x1bz", "\x1bZ", "\x1b\x1a"}},
+      {"Alt+X", Ext(45), {"\x1bx", "\x1bX"}},
+      {"Alt+C",
+       Ext(46),
+       {"\x1b"
+        "c",
+        "\x1b"
+        "C",
+        "\x1b\x03"}},
+      {"Alt+V", Ext(47), {"\x1bv", "\x1bV"}},
+      {"Alt+B",
+       Ext(48),
+       {"\x1b"
+        "b",
+        "\x1b"
+        "B"}},
+      {"Alt+N", Ext(49), {"\x1bn", "\x1bN"}},
+      {"Alt+M", Ext(50), {"\x1bm", "\x1bM"}},
+      {"Alt+1",
+       Ext(120),
+       {"\x1b"
+        "1",
+        "\x1b!"}},
+      {"Alt+2",
+       Ext(121),
+       {"\x1b"
+        "2",
+        "\x1b@", std::string("\x1b\0", 2)}},
+      {"Alt+3",
+       Ext(122),
+       {"\x1b"
+        "3",
+        "\x1b#"}},
+      {"Alt+4",
+       Ext(123),
+       {"\x1b"
+        "4",
+        "\x1b$"}},
+      {"Alt+5",
+       Ext(124),
+       {"\x1b"
+        "5",
+        "\x1b%"}},
+      {"Alt+6",
+       Ext(125),
+       {"\x1b"
+        "6",
+        "\x1b^", "\x1b\x1e"}},
+      {"Alt+7",
+       Ext(126),
+       {"\x1b"
+        "7",
+        "\x1b&"}},
+      {"Alt+8",
+       Ext(127),
+       {"\x1b"
+        "8",
+        "\x1b*"}},
+      {"Alt+9",
+       Ext(128),
+       {"\x1b"
+        "9",
+        "\x1b("}},
+      {"Alt+0",
+       Ext(129),
+       {"\x1b"
+        "0",
+        "\x1b)"}},
+      {"Alt+-", Ext(130), {"\x1b-", "\x1b_", "\x1b\x1f"}},
+      {"Alt+=", Ext(131), {"\x1b=", "\x1b+"}},
+      {"Alt+[", Ext(26), {"\x1b{"}},
+      {"Alt+]", Ext(27), {"\x1b]", "\x1b}", "\x1b\x1d"}},
+      {"Alt+\\", Ext(43), {"\x1b\\", "\x1b|", "\x1b\x1c"}},
+      {"Alt+;", Ext(39), {"\x1b;", "\x1b:"}},
+      {"Alt+'", Ext(40), {"\x1b'", "\x1b\""}},
+      {"Alt+`", Ext(41), {"\x1b`", "\x1b~"}},
+      {"Alt+,", Ext(51), {"\x1b,", "\x1b<"}},
+      {"Alt+.", Ext(52), {"\x1b.", "\x1b>"}},
+      {"Alt+/", Ext(53), {"\x1b/", "\x1b?"}},
+      // Characters the code page holds, typed as UTF-8 (xterm's default Alt+a is "á").
+      {"é", Ch(130), {"\xc3\xa9"}},
+      {"á", Ch(160), {"\xc3\xa1"}},
+      {"£", Ch(156), {"\xc2\xa3"}},
+      {"§", Ch(21), {"\xc2\xa7"}},
+      {"no-break space", Ch(255), {"\xc2\xa0"}},
+      {"░", Ch(176), {"\xe2\x96\x91"}},
+      {"α", Ch(224), {"\xce\xb1"}},
+      {"β", Ch(225), {"\xce\xb2"}},
+      {"■", Ch(254), {"\xe2\x96\xa0"}},
+  };
+  return rows;
+}
+
+TEST(KeyDecoder, EveryKeyOfEveryTerminalGivesThePcCode) {
+  for (const KeyRow& row : KeyRows()) {
+    for (const std::string& bytes : row.sends) {
+      const DecodeResult result = DecodeKeys(bytes, false);
+      EXPECT_EQ(result.keys, Keys{row.expected}) << row.key << " from " << Visible(bytes);
+      EXPECT_EQ(result.consumed, bytes.size()) << row.key << " from " << Visible(bytes);
+    }
+  }
+}
+
+TEST(KeyDecoder, SequencesSplitByteByByteGiveTheirKeyOnlyWhenWhole) {
+  for (const KeyRow& row : KeyRows()) {
+    for (const std::string& bytes : row.sends) {
+      const Trickle trickle = FeedByteByByte(bytes);
+      EXPECT_EQ(trickle.keys, Keys{row.expected}) << row.key << " from " << Visible(bytes);
+      EXPECT_EQ(trickle.keys_before_last_byte, 0U) << row.key << " from " << Visible(bytes);
+      EXPECT_EQ(trickle.pending, "") << row.key << " from " << Visible(bytes);
+    }
+  }
+}
+
+// Input that decodes to several keys, or to none, in one burst; each arrives whole.
+struct BurstRow {
+  std::string_view what;
+  std::string bytes;
+  Keys expected;
+};
+
+TEST(KeyDecoder, BurstsDecodeWholeAndUnknownSequencesNeverLeak) {
+  const std::vector<BurstRow> rows = {
+      {"Esc before an Alt-prefixed key", "\x1b\x1b\x1b[A", {Ch(27), Ext(152)}},
+      {"Esc Esc before a letter", "\x1b\x1bx", {Ch(27), Ext(45)}},
+      {"Alt+x then Up", "\x1bx\x1b[A", {Ext(45), Ext(72)}},
+      {"keys around a sequence", "a\x1b[6~b", {Ch('a'), Ext(81), Ch('b')}},
+      {"two sequences", "\x1b[A\x1bOB", {Ext(72), Ext(80)}},
+      {"bracketed paste markers", "\x1b[200~hi\x1b[201~", {Ch('h'), Ch('i')}},
+      {"device attributes reply", "\x1b[?1;2cx", {Ch('x')}},
+      {"secondary attributes reply", "\x1b[>0;95;0cx", {Ch('x')}},
+      {"modifyOtherKeys form", "\x1b[27;5;9~x", {Ch('x')}},
+      {"keyboard protocol form", "\x1b[9;5ux", {Ch('x')}},
+      {"focus report", "\x1b[Ix", {Ch('x')}},
+      {"unknown key number", "\x1b[99~x", {Ch('x')}},
+      {"no key number", "\x1b[~x", {Ch('x')}},
+      {"cursor key with a count", "\x1b[5Ax", {Ch('x')}},
+      {"modifier out of range", "\x1b[1;17Ax", {Ch('x')}},
+      {"three parameters", "\x1b[1;5;3Ax", {Ch('x')}},
+      {"sub-parameters", "\x1b[3:5~x", {Ch('x')}},
+      {"intermediate byte", "\x1b[1 qx", {Ch('x')}},
+      {"huge number", "\x1b[99999999999999999999~x", {Ch('x')}},
+      {"unknown SS3 final", "\x1bOxy", {Ch('y')}},
+      {"SS3 modifier out of range", "\x1bO99Px", {Ch('x')}},
+      {"unknown Linux key", "\x1b[[Zx", {Ch('x')}},
+      {"over-long CSI", "\x1b[" + std::string(1000, '1') + "~x", {Ch('x')}},
+      // A byte that cannot continue a sequence ends it: the bytes before are dropped, the byte
+      // itself is decoded; right after the introducer, the introducer was Alt with it.
+      {"CSI cut by Enter", "\x1b[1;5\rx", {Ch(13), Ch('x')}},
+      {"SS3 cut by Enter", "\x1bO5\r", {Ch(13)}},
+      {"Linux key cut by Tab", "\x1b[[\t", {Ch(9)}},
+      {"CSI cut by a character", "\x1b[1\xc3\xa9", {Ch(130)}},
+      {"Alt+[ before Ctrl-A", "\x1b[\x01", {Ext(26), Ch(1)}},
+      {"Alt+O before Enter", "\x1bO\r", {Ext(24), Ch(13)}},
+      {"Esc before Alt+[ and Enter", "\x1b\x1b[\r", {Ch(27), Ext(26), Ch(13)}},
+      {"Alt-prefixed unknown sequence", "\x1b\x1b[99~x", {Ch('x')}},
+      // Alt with a character outside ASCII has no PC code: the character stands as typed.
+      {"Alt+é", "\x1b\xc3\xa9", {Ch(130)}},
+      {"Alt with an invalid byte", "\x1b\xffx", {Ch('x')}},
+      // UTF-8 the code page lacks, and invalid UTF-8, give no key and keep the next one.
+      {"euro sign", "\xe2\x82\xacx", {Ch('x')}},
+      {"emoji", "\xf0\x9f\x98\x80x", {Ch('x')}},
+      {"lone continuation byte", "\x80x", {Ch('x')}},
+      {"8-bit CSI", "\x9bx", {Ch('x')}},
+      {"overlong slash", "\xc0\xafx", {Ch('x')}},
+      {"overlong three bytes", "\xe0\x80\xafx", {Ch('x')}},
+      {"surrogate", "\xed\xa0\x80x", {Ch('x')}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80x", {Ch('x')}},
+      {"lead byte past F4", "\xf5x", {Ch('x')}},
+      {"character cut by ASCII", "\xc3x", {Ch('x')}},
+      {"character cut by Esc", "\xe2\x96\x1b[A", {Ext(72)}},
+  };
+  for (const BurstRow& row : rows) {
+    const DecodeResult result = DecodeKeys(row.bytes, false);
+    EXPECT_EQ(result.keys, row.expected) << row.what;
+    EXPECT_EQ(result.consumed, row.bytes.size()) << row.what;
+  }
+}
+
+// Input that ends in an unfinished sequence: unsettled it waits, settled it ends.
+struct TailRow {
+  std::string_view what;
+  std::string bytes;
+  Keys unsettled;
+  std::size_t unsettled_consumed;
+  Keys settled;
+};
+
+TEST(KeyDecoder, UnfinishedTailWaitsUntilSettled) {
+  const std::vector<TailRow> rows = {
+      {"lone Esc", "\x1b", {}, 0, {Ch(27)}},
+      {"Esc after a key", "a\x1b", {Ch('a')}, 1, {Ch('a'), Ch(27)}},
+      {"Esc after a sequence", "\x1b[A\x1b", {Ext(72)}, 3, {Ext(72), Ch(27)}},
+      // Alt+Esc is only on the 101-key keyboard; two Escs typed ahead are likelier.
+      {"Esc Esc", "\x1b\x1b", {}, 0, {Ch(27), Ch(27)}},
+      {"Alt+[", "\x1b[", {}, 0, {Ext(26)}},
+      {"Alt+Shift+O", "\x1bO", {}, 0, {Ext(24)}},
+      {"Esc and Alt+[", "\x1b\x1b[", {}, 0, {Ch(27), Ext(26)}},
+      {"CSI cut short", "\x1b[1;5", {}, 0, {}},
+      {"Alt-prefixed CSI cut short", "\x1b\x1b[1", {}, 0, {}},
+      {"Linux key cut short", "\x1b[[", {}, 0, {}},
+      {"SS3 cut short", "\x1bO5", {}, 0, {}},
+      {"two-byte character cut short", "x\xc3", {Ch('x')}, 1, {Ch('x')}},
+      {"three-byte character cut short", "\xe2\x96", {}, 0, {}},
+      {"four-byte character cut short", "\xf0\x9f\x98", {}, 0, {}},
+      {"8-bit Alt+a of the C locale", "\xe1", {}, 0, {}},
+  };
+  for (const TailRow& row : rows) {
+    const DecodeResult waiting = DecodeKeys(row.bytes, false);
+    EXPECT_EQ(waiting.keys, row.unsettled) << row.what;
+    EXPECT_EQ(waiting.consumed, row.unsettled_consumed) << row.what;
+    const DecodeResult settled = DecodeKeys(row.bytes, true);
+    EXPECT_EQ(settled.keys, row.settled) << row.what;
+    EXPECT_EQ(settled.consumed, row.bytes.size()) << row.what;
+  }
+}
+
+TEST(KeyDecoder, LoneEscSettlesOnceAndTheNextSequenceStandsAlone) {
+  std::string pending = "\x1b";
+  DecodeResult first = DecodeKeys(pending, true);
+  EXPECT_EQ(first.keys, Keys{Ch(27)});
+  pending.erase(0, first.consumed);
+  pending += "\x1b[A";
+  const DecodeResult second = DecodeKeys(pending, false);
+  EXPECT_EQ(second.keys, Keys{Ext(72)});
+  EXPECT_EQ(second.consumed, pending.size());
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsHeldOnlyUpToABound) {
+  const std::string short_tail = "\x1b[" + std::string(40, '1');
+  EXPECT_EQ(DecodeKeys(short_tail, false).consumed, 0U);
+
+  const std::string long_tail = "\x1b[" + std::string(5000, '1');
+  const DecodeResult dropped = DecodeKeys(long_tail, false);
+  EXPECT_EQ(dropped.keys, Keys{});
+  EXPECT_EQ(dropped.consumed, long_tail.size());
+}
+
+}  // namespace
+}  // namespace console
