@@ -48,7 +48,8 @@ class PtySession {
   // Closes the terminal's side, as when the window of a terminal is closed.
   void HangUp();
 
-  // Bytes typed and not yet read by anyone (still queued in the terminal).
+  // Bytes typed and not yet read by anyone (still queued in the terminal). For use once the
+  // program has ended: it switches line buffering off for the moment of the count.
   int PendingInput() const;
 
   // Reads output until `done` holds for the screen, or the timeout passes; returns whether it held.
