@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-// A cell of the emulated screen as the user sees it.
+// A cell of the emulated screen as the user sees it. Colours are the terminal's palette indexes,
+// in its own order (1 red, 4 blue, 11 yellow), not the PC's colour numbers.
 struct ScreenCell {
   std::u32string text;  // the character in the cell (U"" for an untouched blank)
   int foreground = -1;  // palette index 0 to 15, -1 for the terminal's default, -2 for RGB
