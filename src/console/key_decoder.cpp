@@ -141,7 +141,8 @@ constexpr std::string_view kUnshiftedSymbols = "1234567890-=[]\\;'`,./";
 constexpr std::array<std::uint8_t, 21> kSymbolAltCodes = {
     120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 26, 27, 43, 39, 40, 41, 51, 52, 53};
 
-std::optional<PcKey> AltCodeOfCharacter(std::uint8_t character) {
+// Every printable character but Space is on a letter key or one of the symbol keys above.
+PcKey AltCodeOfCharacter(std::uint8_t character) {
   if (character >= 'a' && character <= 'z') {
     return PcKey::Extended(kLetterScanCodes[character - 'a']);
   }
@@ -151,9 +152,6 @@ std::optional<PcKey> AltCodeOfCharacter(std::uint8_t character) {
   std::size_t index = kUnshiftedSymbols.find(static_cast<char>(character));
   if (index == std::string_view::npos) {
     index = kShiftedSymbols.find(static_cast<char>(character));
-  }
-  if (index == std::string_view::npos) {
-    return std::nullopt;
   }
   return PcKey::Extended(kSymbolAltCodes[index]);
 }
@@ -171,17 +169,17 @@ PcKey AltCodeOfControl(std::uint8_t control) {
     case '\n':
       return PcKey::Extended(28);
     case 0x00:
-      return *AltCodeOfCharacter('2');
+      return AltCodeOfCharacter('2');
     case 0x1C:
-      return *AltCodeOfCharacter('\\');
+      return AltCodeOfCharacter('\\');
     case 0x1D:
-      return *AltCodeOfCharacter(']');
+      return AltCodeOfCharacter(']');
     case 0x1E:
-      return *AltCodeOfCharacter('6');
+      return AltCodeOfCharacter('6');
     case 0x1F:
-      return *AltCodeOfCharacter('-');
+      return AltCodeOfCharacter('-');
     default:
-      return *AltCodeOfCharacter(static_cast<std::uint8_t>('a' + control - 1));
+      return AltCodeOfCharacter(static_cast<std::uint8_t>('a' + control - 1));
   }
 }
 
@@ -193,7 +191,7 @@ PcKey AltCodeOf(std::uint8_t byte) {
   if (byte == ' ') {
     return PcKey::Char(' ');
   }
-  return *AltCodeOfCharacter(byte);
+  return AltCodeOfCharacter(byte);
 }
 
 // ---- Plain bytes ---------------------------------------------------------------------------
