@@ -49,13 +49,13 @@ stop_all() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK_DIR/display" 2>"$WORK_DIR/xvfb.log" &
   XVFB_PID=$!
-  local tries
-  for tries in $(seq 100); do
+  for _ in $(seq 100); do
     [[ -s $WORK_DIR/display ]] && break
     sleep 0.05
   done
   [[ -s $WORK_DIR/display ]] || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+  DISPLAY=":$(head -n1 "$WORK_DIR/display")"
+  export DISPLAY
 }
 
 # The program runs in a directory of its own, with a game directory and a module list in it, so
@@ -113,8 +113,7 @@ drive_program() {
 }
 
 wait_for_terminal_end() {
-  local tries
-  for tries in $(seq 50); do
+  for _ in $(seq 50); do
     kill -0 "$XTERM_PID" 2>/dev/null || break
     sleep 0.1
   done
