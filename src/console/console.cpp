@@ -16,7 +16,7 @@ constexpr std::size_t kPieceLength = 128;  // line output between two break chec
 constexpr std::uint8_t kBreakKey = 3;
 constexpr std::string_view kBreakMessage = "^C\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kBreakExitCode = 255;
+constexpr int kStopExitCode = 255;  // after the break key, and when the terminal goes away
 
 ScreenSize SizeOrAssumed(ScreenSize reported) {
   return ScreenSize{reported.columns > 0 ? reported.columns : kAssumedSize.columns,
@@ -40,7 +40,6 @@ struct Console::State {
   std::uint8_t pending_scan = 0;
   LineBuffer line_buffer;
   bool open = false;
-  bool terminal_gone = false;
 
   void WriteBytes(std::string_view bytes);
   void WriteByte(std::uint8_t byte);
@@ -95,7 +94,7 @@ void Console::State::CheckBreak() {
   DiscardKeys();
   WriteBytes(kBreakMessage);
   Present();
-  end.EndProgram(kBreakExitCode);
+  end.EndProgram(kStopExitCode);
 }
 
 void Console::State::DiscardKeys() {
@@ -150,9 +149,8 @@ void Console::State::DecodeInput(bool settle) {
 
 // With the terminal gone nothing more can be shown, so nothing more is sent.
 void Console::State::EndWithGoneTerminal() {
-  terminal_gone = true;
   emitter.TakeOutput();
-  end.EndProgram(kBreakExitCode);
+  end.EndProgram(kStopExitCode);
 }
 
 Console::Console(TerminalPort& port, BreakFlag& break_flag, ProgramEnd& end)
@@ -171,7 +169,6 @@ void Console::OpenConsole() {
   state.break_flag.Take();
   state.pending_scan = 0;
   state.open = true;
-  state.terminal_gone = false;
 }
 
 void Console::ClearScreen() {
@@ -242,7 +239,7 @@ void Console::CloseConsole() {
   }
   state.open = false;
   const std::string waiting = state.emitter.TakeOutput();
-  if (!state.terminal_gone && !waiting.empty()) {
+  if (!waiting.empty()) {
     state.port.Write(waiting);
   }
   state.port.Close();
