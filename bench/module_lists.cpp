@@ -1,0 +1,54 @@
+#include "module_lists.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace bench {
+namespace {
+
+// 32 bytes: a line as the game's own entries look.
+constexpr std::string_view kListLine = "C:\\OTHER\\OTHER.EXE * C:\\GAME..\r\n";
+static_assert(kListLine.size() == 32);
+
+std::runtime_error ListError(const std::string& what, const std::string& path) {
+  return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+void WriteLineAt(int fd, off_t offset, const std::string& path) {
+  if (pwrite(fd, kListLine.data(), kListLine.size(), offset) !=
+      static_cast<ssize_t>(kListLine.size())) {
+    throw ListError("cannot write", path);
+  }
+}
+
+}  // namespace
+
+ListDirectory MakeListDirectory(const std::string& parent, const std::string& name, off_t size) {
+  ListDirectory list{parent + "/" + name, parent + "/" + name + "/3RDPARTY.DAT", size};
+  if (mkdir(list.directory.c_str(), 0755) != 0) throw ListError("cannot create", list.directory);
+  ResetList(list);
+  return list;
+}
+
+void ResetList(const ListDirectory& list) {
+  const int fd = open(list.list.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw ListError("cannot open", list.list);
+  const auto line = static_cast<off_t>(kListLine.size());
+  const off_t dense_part = list.size <= 64 * 1024 ? list.size : line;
+  for (off_t at = list.size - dense_part; at < list.size; at += line)
+    WriteLineAt(fd, at, list.list);
+  if (ftruncate(fd, list.size) != 0 || close(fd) != 0) throw ListError("cannot size", list.list);
+}
+
+void RemoveListDirectory(const ListDirectory& list) {
+  unlink(list.list.c_str());
+  rmdir(list.directory.c_str());
+}
+
+}  // namespace bench
