@@ -11,7 +11,7 @@ namespace console {
 namespace {
 
 struct MoveCase {
-  const char *name;
+  const char* name;
   std::optional<TerminalCursor> from;
   Position to;
   std::string bytes;
@@ -23,12 +23,8 @@ TEST_P(CursorMoves, TakeTheShortestForm) {
   EXPECT_EQ(CursorMove(GetParam().from, GetParam().to), GetParam().bytes);
 }
 
-TerminalCursor At(int column, int row) {
-  return TerminalCursor{Position{column, row}};
-}
-TerminalCursor AfterLastColumn(int row) {
-  return TerminalCursor{Position{80, row}, true};
-}
+TerminalCursor At(int column, int row) { return TerminalCursor{Position{column, row}}; }
+TerminalCursor AfterLastColumn(int row) { return TerminalCursor{Position{80, row}, true}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, CursorMoves,
@@ -45,27 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"CursorDownBeatsFiveLineFeeds", At(1, 5), {1, 10}, "\x1b[5B"},
         MoveCase{"Backspace", At(40, 5), {39, 5}, "\b"},
         MoveCase{"FourBackspaces", At(40, 5), {36, 5}, "\b\b\b\b"},
-        MoveCase{
-            "CursorLeftBeatsFiveBackspaces", At(40, 5), {35, 5}, "\x1b[5D"},
+        MoveCase{"CursorLeftBeatsFiveBackspaces", At(40, 5), {35, 5}, "\x1b[5D"},
         MoveCase{"CursorRight", At(1, 12), {31, 12}, "\x1b[30C"},
         MoveCase{"OneRightOmitsTheCount", At(30, 12), {31, 12}, "\x1b[C"},
         MoveCase{"CursorUp", At(5, 5), {5, 4}, "\x1b[A"},
         MoveCase{"DownAndRight", At(1, 10), {31, 11}, "\n\x1b[30C"},
         MoveCase{"FarAwayIsAbsolute", At(70, 2), {3, 20}, "\x1b[20;3H"},
         MoveCase{"AfterLastColumnLineEnd", AfterLastColumn(5), {1, 6}, "\r\n"},
-        MoveCase{"AfterLastColumnSameCellIsExplicit",
-                 AfterLastColumn(5),
-                 {80, 5},
-                 "\r\x1b[79C"},
-        MoveCase{"AfterLastColumnNoBackspace",
-                 AfterLastColumn(5),
-                 {79, 5},
-                 "\r\x1b[78C"},
-        MoveCase{
-            "AfterLastColumnSkipARow", AfterLastColumn(5), {1, 7}, "\r\n\n"}),
-    [](const testing::TestParamInfo<MoveCase> &test) {
-      return std::string(test.param.name);
-    });
+        MoveCase{"AfterLastColumnSameCellIsExplicit", AfterLastColumn(5), {80, 5}, "\r\x1b[79C"},
+        MoveCase{"AfterLastColumnNoBackspace", AfterLastColumn(5), {79, 5}, "\r\x1b[78C"},
+        MoveCase{"AfterLastColumnSkipARow", AfterLastColumn(5), {1, 7}, "\r\n\n"}),
+    [](const testing::TestParamInfo<MoveCase>& test) { return std::string(test.param.name); });
 
 constexpr Attribute kDefault{};
 
@@ -103,29 +89,28 @@ TEST_P(ColourChanges, SendOnlyWhatChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, ColourChanges,
-    testing::Values(
-        ColourCase{kDefault, kDefault, ""},
-        ColourCase{kDefault, Attribute{0, false}, "\x1b[30m"},
-        ColourCase{kDefault, Attribute{1, false}, "\x1b[34m"},
-        ColourCase{kDefault, Attribute{2, false}, "\x1b[32m"},
-        ColourCase{kDefault, Attribute{3, false}, "\x1b[36m"},
-        ColourCase{kDefault, Attribute{4, false}, "\x1b[31m"},
-        ColourCase{kDefault, Attribute{5, false}, "\x1b[35m"},
-        ColourCase{kDefault, Attribute{6, false}, "\x1b[33m"},
-        ColourCase{kDefault, Attribute{7, false}, "\x1b[37m"},
-        ColourCase{kDefault, Attribute{8, false}, "\x1b[90m"},
-        ColourCase{kDefault, Attribute{9, false}, "\x1b[94m"},
-        ColourCase{kDefault, Attribute{10, false}, "\x1b[92m"},
-        ColourCase{kDefault, Attribute{11, false}, "\x1b[96m"},
-        ColourCase{kDefault, Attribute{12, false}, "\x1b[91m"},
-        ColourCase{kDefault, Attribute{13, false}, "\x1b[95m"},
-        ColourCase{kDefault, Attribute{14, false}, "\x1b[93m"},
-        ColourCase{kDefault, Attribute{15, false}, "\x1b[97m"},
-        ColourCase{Attribute{14, false}, Attribute{14, false}, ""},
-        ColourCase{Attribute{14, false}, Attribute{14, true}, "\x1b[5m"},
-        ColourCase{Attribute{14, true}, Attribute{14, false}, "\x1b[25m"},
-        ColourCase{Attribute{14, true}, Attribute{2, true}, "\x1b[32m"},
-        ColourCase{Attribute{14, false}, Attribute{2, true}, "\x1b[32;5m"}));
+    testing::Values(ColourCase{kDefault, kDefault, ""},
+                    ColourCase{kDefault, Attribute{0, false}, "\x1b[30m"},
+                    ColourCase{kDefault, Attribute{1, false}, "\x1b[34m"},
+                    ColourCase{kDefault, Attribute{2, false}, "\x1b[32m"},
+                    ColourCase{kDefault, Attribute{3, false}, "\x1b[36m"},
+                    ColourCase{kDefault, Attribute{4, false}, "\x1b[31m"},
+                    ColourCase{kDefault, Attribute{5, false}, "\x1b[35m"},
+                    ColourCase{kDefault, Attribute{6, false}, "\x1b[33m"},
+                    ColourCase{kDefault, Attribute{7, false}, "\x1b[37m"},
+                    ColourCase{kDefault, Attribute{8, false}, "\x1b[90m"},
+                    ColourCase{kDefault, Attribute{9, false}, "\x1b[94m"},
+                    ColourCase{kDefault, Attribute{10, false}, "\x1b[92m"},
+                    ColourCase{kDefault, Attribute{11, false}, "\x1b[96m"},
+                    ColourCase{kDefault, Attribute{12, false}, "\x1b[91m"},
+                    ColourCase{kDefault, Attribute{13, false}, "\x1b[95m"},
+                    ColourCase{kDefault, Attribute{14, false}, "\x1b[93m"},
+                    ColourCase{kDefault, Attribute{15, false}, "\x1b[97m"},
+                    ColourCase{Attribute{14, false}, Attribute{14, false}, ""},
+                    ColourCase{Attribute{14, false}, Attribute{14, true}, "\x1b[5m"},
+                    ColourCase{Attribute{14, true}, Attribute{14, false}, "\x1b[25m"},
+                    ColourCase{Attribute{14, true}, Attribute{2, true}, "\x1b[32m"},
+                    ColourCase{Attribute{14, false}, Attribute{2, true}, "\x1b[32;5m"}));
 
 TEST(AnsiEmitter, CharactersOutsidePrintableAsciiGoOutAsTheirGlyphs) {
   AnsiEmitter emitter(80);
@@ -161,5 +146,5 @@ TEST(AnsiEmitter, ScrollingFromTheBottomRightCellIsALineEnd) {
   EXPECT_EQ(emitter.TakeOutput(), "\x1b[25;80H\x1b[mz\r\n");
 }
 
-} // namespace
-} // namespace console
+}  // namespace
+}  // namespace console

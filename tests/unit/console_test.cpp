@@ -19,8 +19,7 @@ using Call = FakeTerminal::Call;
 
 // A console on a fake terminal, neither opened nor cleared.
 struct Rig {
-  explicit Rig(console::ScreenSize reported = {},
-               console::ScreenSize shown = {})
+  explicit Rig(console::ScreenSize reported = {}, console::ScreenSize shown = {})
       : terminal(reported, shown) {}
 
   FakeTerminal terminal;
@@ -32,7 +31,7 @@ struct Rig {
 // An opened console on a cleared 80 by 25 screen, with the writes so far
 // forgotten.
 class ConsoleTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     console.OpenConsole();
     console.ClearScreen();
@@ -47,9 +46,9 @@ protected:
   void PressBreakKey() { break_flag.Set(); }
 
   Rig rig;
-  FakeTerminal &terminal = rig.terminal;
-  console::BreakFlag &break_flag = rig.break_flag;
-  Console &console = rig.console;
+  FakeTerminal& terminal = rig.terminal;
+  console::BreakFlag& break_flag = rig.break_flag;
+  Console& console = rig.console;
 };
 
 // --- Opening and closing ---
@@ -67,12 +66,11 @@ TEST(ConsoleOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   rig.console.OpenConsole();
   rig.console.PutLine("A");
   rig.console.PutLine("B");
-  EXPECT_EQ(rig.terminal.Writes(),
-            (std::vector<std::string>{"\x1b[H\x1b[mA\r\n", "B\r\n"}));
+  EXPECT_EQ(rig.terminal.Writes(), (std::vector<std::string>{"\x1b[H\x1b[mA\r\n", "B\r\n"}));
   EXPECT_EQ(rig.terminal.Screen().At(1, 1).glyph, "A");
   EXPECT_EQ(rig.terminal.Screen().At(1, 2).glyph, "B");
   EXPECT_EQ(rig.terminal.Screen().At(2, 1).glyph,
-            "?"); // the screen was not cleared
+            "?");  // the screen was not cleared
 }
 
 struct SizeCase {
@@ -87,8 +85,7 @@ TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
   Rig rig(GetParam().reported, GetParam().used);
   rig.console.OpenConsole();
   rig.console.ClearScreen();
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns),
-                         static_cast<std::uint8_t>(rows));
+  rig.console.MoveCursor(static_cast<std::uint8_t>(columns), static_cast<std::uint8_t>(rows));
   rig.console.MoveCursor(static_cast<std::uint8_t>(columns + 1), 1);
   rig.console.MoveCursor(1, static_cast<std::uint8_t>(rows + 1));
   EXPECT_EQ(rig.terminal.Screen().CursorColumn(), columns);
@@ -101,8 +98,7 @@ TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reported, ConsoleSize,
-                         testing::Values(SizeCase{{80, 25}, {80, 25}},
-                                         SizeCase{{0, 0}, {80, 25}},
+                         testing::Values(SizeCase{{80, 25}, {80, 25}}, SizeCase{{0, 0}, {80, 25}},
                                          SizeCase{{100, 30}, {100, 30}},
                                          SizeCase{{0, 30}, {80, 30}},
                                          SizeCase{{132, 0}, {132, 25}}));
@@ -133,10 +129,8 @@ TEST_F(ConsoleTest, FailedWriteEndsWithoutMoreOutput) {
 TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen) {
   console.MoveCursor(10, 10);
   terminal.ForgetWrites();
-  for (const auto &[column, row] :
-       {std::pair{0, 5}, {5, 0}, {81, 5}, {5, 26}, {0, 0}}) {
-    console.MoveCursor(static_cast<std::uint8_t>(column),
-                       static_cast<std::uint8_t>(row));
+  for (const auto& [column, row] : {std::pair{0, 5}, {5, 0}, {81, 5}, {5, 26}, {0, 0}}) {
+    console.MoveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
   }
   EXPECT_EQ(terminal.Output(), "");
   console.PutLine("x");
@@ -157,9 +151,8 @@ TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.PutLine("(I) Install");
   console.MoveCursor(1, 13);
   EXPECT_EQ(terminal.Writes(),
-            (std::vector<std::string>{
-                "\x1b[8;23H", "\x1b[35mTitle\r\n", "\n\n\x1b[30C",
-                "\x1b[32m(C) Configure\r\n", "\x1b[30C", "(I) Install\r\n"}));
+            (std::vector<std::string>{"\x1b[8;23H", "\x1b[35mTitle\r\n", "\n\n\x1b[30C",
+                                      "\x1b[32m(C) Configure\r\n", "\x1b[30C", "(I) Install\r\n"}));
   EXPECT_EQ(terminal.Screen().Row(12), std::string(30, ' ') + "(I) Install");
 }
 
@@ -167,8 +160,7 @@ TEST_F(ConsoleTest, EachPutLineIsOneWrite) {
   for (const std::size_t length : {0u, 1u, 126u, 127u, 128u, 255u}) {
     const std::size_t before = terminal.CountOf(Call::kWrite);
     console.PutLine(std::string(length, 'w'));
-    EXPECT_EQ(terminal.CountOf(Call::kWrite), before + 1)
-        << "a line of " << length;
+    EXPECT_EQ(terminal.CountOf(Call::kWrite), before + 1) << "a line of " << length;
   }
 }
 
@@ -222,7 +214,7 @@ TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   terminal.ForgetWrites();
   console.ClearScreen();
   EXPECT_EQ(terminal.Output(),
-            "\x1b[2J\x1b[H"); // the background is never changed
+            "\x1b[2J\x1b[H");  // the background is never changed
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
   }
@@ -241,13 +233,11 @@ TEST_F(ConsoleTest, ForegroundTakesThePaletteColourAndBlinkAbove15) {
                          {8, 90, false}, {14, 93, false}, {16, 30, true},
                          {30, 93, true}, {255, 97, true}, {7, 37, false}};
   int row = 1;
-  for (const Shown &shown : table) {
+  for (const Shown& shown : table) {
     console.SetForeground(shown.colour);
     console.PutLine("x");
-    EXPECT_EQ(terminal.Screen().At(1, row).foreground, shown.foreground)
-        << int{shown.colour};
-    EXPECT_EQ(terminal.Screen().At(1, row).blink, shown.blink)
-        << int{shown.colour};
+    EXPECT_EQ(terminal.Screen().At(1, row).foreground, shown.foreground) << int{shown.colour};
+    EXPECT_EQ(terminal.Screen().At(1, row).blink, shown.blink) << int{shown.colour};
     ++row;
   }
 }
@@ -265,18 +255,16 @@ TEST_F(ConsoleTest, OtherControlAndHighBytesShowAsTheirGlyphs) {
   std::string glyphs;
   for (const char byte : bytes) {
     const auto code = static_cast<std::uint8_t>(byte);
-    glyphs += (code >= 32 && code < 127) ? std::string(1, byte)
-                                         : std::string(console::GlyphOf(code));
+    glyphs +=
+        (code >= 32 && code < 127) ? std::string(1, byte) : std::string(console::GlyphOf(code));
   }
   console.PutLine(bytes);
   EXPECT_EQ(terminal.Output(), glyphs + "\r\n");
   for (int column = 1; column <= 11; ++column) {
-    const auto code =
-        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(column - 1)]);
-    EXPECT_EQ(terminal.Screen().At(column, 1).glyph,
-              (code >= 32 && code < 127)
-                  ? std::string(1, static_cast<char>(code))
-                  : std::string(console::GlyphOf(code)));
+    const auto code = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(column - 1)]);
+    EXPECT_EQ(terminal.Screen().At(column, 1).glyph, (code >= 32 && code < 127)
+                                                         ? std::string(1, static_cast<char>(code))
+                                                         : std::string(console::GlyphOf(code)));
   }
 }
 
@@ -293,7 +281,7 @@ TEST_F(ConsoleTest, KeysComeAsTypedWithNothingEchoed) {
 }
 
 TEST_F(ConsoleTest, ExtendedKeyGivesZeroThenItsScanCodeWithoutReading) {
-  for (const auto &[sequence, scan] :
+  for (const auto& [sequence, scan] :
        {std::pair{"\x1b[6~", 81}, {"\x1b[5~", 73}, {"\x1b[20~", 67}}) {
     terminal.Type(sequence);
     EXPECT_EQ(console.GetKey(), 0) << sequence + 1;
@@ -313,8 +301,8 @@ TEST_F(ConsoleTest, StartOfASequenceWaitsOnlyTheSequenceTimeout) {
   EXPECT_EQ(console.GetKey(), 81);
   using Timeout = std::optional<milliseconds>;
   EXPECT_EQ(terminal.ReadTimeouts(),
-            (std::vector<Timeout>{std::nullopt, console::kSequenceTimeout,
-                                  std::nullopt, console::kSequenceTimeout}));
+            (std::vector<Timeout>{std::nullopt, console::kSequenceTimeout, std::nullopt,
+                                  console::kSequenceTimeout}));
 }
 
 TEST_F(ConsoleTest, SignalWithoutTheBreakKeyKeepsWaiting) {
@@ -369,7 +357,7 @@ TEST_F(ConsoleTest, BreakAlsoDiscardsKeysTheConsoleHasRead) {
   EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
   EXPECT_EQ(terminal.Output(), "^C\r\n");
   terminal.Type("z");
-  EXPECT_EQ(console.GetKey(), 'z'); // not the b that was read with the a
+  EXPECT_EQ(console.GetKey(), 'z');  // not the b that was read with the a
 }
 
 TEST_F(ConsoleTest, BreakWhileALineIsEditedEndsAfterItsEcho) {
@@ -415,26 +403,20 @@ TEST_F(ConsoleTest, BreakIsCheckedAfterEachPieceOf128Bytes) {
   const std::string p80(80, 'p');
   const Cut cuts[] = {
       {126, {p80, std::string(46, 'p'), "^C"}},
-      {127,
-       {p80, "^C" + std::string(
-                        45, 'p')}}, // the piece ends with the carriage return
+      {127, {p80, "^C" + std::string(45, 'p')}},  // the piece ends with the carriage return
       {200, {p80, std::string(48, 'p') + "^C"}},
   };
-  for (const Cut &cut : cuts) {
+  for (const Cut& cut : cuts) {
     Rig fresh;
     fresh.console.OpenConsole();
     fresh.console.ClearScreen();
     fresh.break_flag.Set();
-    EXPECT_EQ(ExitCodeOf(
-                  [&] { fresh.console.PutLine(std::string(cut.length, 'p')); }),
-              255);
+    EXPECT_EQ(ExitCodeOf([&] { fresh.console.PutLine(std::string(cut.length, 'p')); }), 255);
     for (std::size_t row = 0; row < cut.rows.size(); ++row) {
-      EXPECT_EQ(fresh.terminal.Screen().Row(static_cast<int>(row + 1)),
-                cut.rows[row])
+      EXPECT_EQ(fresh.terminal.Screen().Row(static_cast<int>(row + 1)), cut.rows[row])
           << "a line of " << cut.length;
     }
-    EXPECT_EQ(
-        fresh.terminal.Screen().Row(static_cast<int>(cut.rows.size() + 1)), "");
+    EXPECT_EQ(fresh.terminal.Screen().Row(static_cast<int>(cut.rows.size() + 1)), "");
   }
 }
 
@@ -460,12 +442,10 @@ TEST_F(ConsoleTest, LineEchoesEachKeyBeforeReadingTheNext) {
   terminal.Type("b");
   terminal.Type("\r");
   EXPECT_EQ(console.GetLine(), "ab");
-  EXPECT_EQ(terminal.Writes(),
-            (std::vector<std::string>{"\x1b[93ma", "b", "\r\n"}));
-  const std::vector<Call> tail(terminal.Calls().end() - 6,
-                               terminal.Calls().end());
-  EXPECT_EQ(tail, (std::vector<Call>{Call::kRead, Call::kWrite, Call::kRead,
-                                     Call::kWrite, Call::kRead, Call::kWrite}));
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[93ma", "b", "\r\n"}));
+  const std::vector<Call> tail(terminal.Calls().end() - 6, terminal.Calls().end());
+  EXPECT_EQ(tail, (std::vector<Call>{Call::kRead, Call::kWrite, Call::kRead, Call::kWrite,
+                                     Call::kRead, Call::kWrite}));
   EXPECT_EQ(terminal.Screen().Row(5), std::string(9, ' ') + "ab");
   EXPECT_EQ(terminal.Screen().At(11, 5).foreground, 93);
   ExpectCursorAt(1, 6);
@@ -524,5 +504,5 @@ TEST_F(ConsoleTest, RecallBringsBackTheLastLineReadAcrossKeyReads) {
   EXPECT_EQ(terminal.Screen().Row(10), "XBCD");
 }
 
-} // namespace
-} // namespace console_test
+}  // namespace
+}  // namespace console_test

@@ -26,18 +26,17 @@ struct ProgramEnded {
 };
 
 class FakeProgramEnd : public console::ProgramEnd {
-public:
-  [[noreturn]] void EndProgram(int exit_code) override {
-    throw ProgramEnded{exit_code};
-  }
+ public:
+  [[noreturn]] void EndProgram(int exit_code) override { throw ProgramEnded{exit_code}; }
 };
 
 // The exit code with which `action` ended the program, or nothing when it
 // returned.
-template <typename Action> std::optional<int> ExitCodeOf(Action &&action) {
+template <typename Action>
+std::optional<int> ExitCodeOf(Action&& action) {
   try {
     std::forward<Action>(action)();
-  } catch (const ProgramEnded &ended) {
+  } catch (const ProgramEnded& ended) {
     return ended.exit_code;
   }
   return std::nullopt;
@@ -46,8 +45,7 @@ template <typename Action> std::optional<int> ExitCodeOf(Action &&action) {
 // A cell as a VT100-style terminal shows it.
 struct ShownCell {
   std::string glyph = " ";
-  int foreground =
-      39; // the SGR code in force when it was written; 39 the default
+  int foreground = 39;  // the SGR code in force when it was written; 39 the default
   bool blink = false;
 };
 
@@ -57,11 +55,13 @@ struct ShownCell {
 // line feed, backspace or relative move from there is a fault, so output that
 // leans on a terminal's deferred wrap cannot pass.
 class FakeScreen {
-public:
+ public:
   FakeScreen(int columns, int rows)
-      : columns_(columns), rows_(rows),
+      : columns_(columns),
+        rows_(rows),
         cells_(static_cast<std::size_t>(columns * rows), ShownCell{"?"}),
-        column_(columns / 2), row_(rows / 2) {}
+        column_(columns / 2),
+        row_(rows / 2) {}
 
   void Feed(std::string_view bytes) {
     unparsed_ += bytes;
@@ -69,9 +69,7 @@ public:
     }
   }
 
-  const ShownCell &At(int column, int row) const {
-    return cells_.at(Index(column, row));
-  }
+  const ShownCell& At(int column, int row) const { return cells_.at(Index(column, row)); }
 
   // The glyphs of a row, trailing blanks left off.
   std::string Row(int row) const {
@@ -86,7 +84,7 @@ public:
   int CursorRow() const { return row_; }
   int Bells() const { return bells_; }
 
-private:
+ private:
   std::size_t Index(int column, int row) const {
     return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
   }
@@ -125,10 +123,7 @@ private:
   }
 
   bool ParseCharacter(unsigned char lead) {
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                                             : 4;
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
     if (lead >= 0x80 && lead < 0xc0) {
       ADD_FAILURE() << "UTF-8 continuation byte without a lead byte";
     }
@@ -154,8 +149,7 @@ private:
       ADD_FAILURE() << "control byte " << int{byte} << " reached the terminal";
       return;
     }
-    EXPECT_FALSE(after_last_column_)
-        << "control byte " << int{byte} << " after the last column";
+    EXPECT_FALSE(after_last_column_) << "control byte " << int{byte} << " after the last column";
     if (byte == '\b') {
       column_ = std::max(1, column_ - 1);
     } else if (row_ < rows_) {
@@ -165,9 +159,8 @@ private:
     }
   }
 
-  void Print(const std::string &glyph) {
-    EXPECT_FALSE(after_last_column_)
-        << "character " << glyph << " relies on a deferred wrap";
+  void Print(const std::string& glyph) {
+    EXPECT_FALSE(after_last_column_) << "character " << glyph << " relies on a deferred wrap";
     cells_.at(Index(column_, row_)) = ShownCell{glyph, foreground_, blink_};
     if (column_ < columns_) {
       ++column_;
@@ -176,43 +169,42 @@ private:
     }
   }
 
-  void Sequence(const std::string &parameters, char final_byte) {
+  void Sequence(const std::string& parameters, char final_byte) {
     switch (final_byte) {
-    case 'm':
-      SelectGraphics(parameters);
-      return;
-    case 'J':
-      EXPECT_EQ(parameters, "2") << "only the whole screen is ever erased";
-      std::fill(cells_.begin(), cells_.end(), ShownCell{});
-      return;
-    case 'H':
-      PlaceCursor(parameters);
-      return;
-    default:
-      break;
+      case 'm':
+        SelectGraphics(parameters);
+        return;
+      case 'J':
+        EXPECT_EQ(parameters, "2") << "only the whole screen is ever erased";
+        std::fill(cells_.begin(), cells_.end(), ShownCell{});
+        return;
+      case 'H':
+        PlaceCursor(parameters);
+        return;
+      default:
+        break;
     }
     EXPECT_FALSE(after_last_column_) << "relative move after the last column";
-    const int count =
-        std::max(1, parameters.empty() ? 1 : std::stoi(parameters));
+    const int count = std::max(1, parameters.empty() ? 1 : std::stoi(parameters));
     switch (final_byte) {
-    case 'A':
-      row_ = std::max(1, row_ - count);
-      break;
-    case 'B':
-      row_ = std::min(rows_, row_ + count);
-      break;
-    case 'C':
-      column_ = std::min(columns_, column_ + count);
-      break;
-    case 'D':
-      column_ = std::max(1, column_ - count);
-      break;
-    default:
-      ADD_FAILURE() << "unexpected sequence ESC [ " << parameters << final_byte;
+      case 'A':
+        row_ = std::max(1, row_ - count);
+        break;
+      case 'B':
+        row_ = std::min(rows_, row_ + count);
+        break;
+      case 'C':
+        column_ = std::min(columns_, column_ + count);
+        break;
+      case 'D':
+        column_ = std::max(1, column_ - count);
+        break;
+      default:
+        ADD_FAILURE() << "unexpected sequence ESC [ " << parameters << final_byte;
     }
   }
 
-  static std::vector<int> Numbers(const std::string &parameters) {
+  static std::vector<int> Numbers(const std::string& parameters) {
     std::vector<int> numbers;
     std::size_t start = 0;
     for (;;) {
@@ -226,22 +218,21 @@ private:
     }
   }
 
-  void PlaceCursor(const std::string &parameters) {
+  void PlaceCursor(const std::string& parameters) {
     const std::vector<int> numbers = Numbers(parameters);
     row_ = std::clamp(numbers.at(0), 1, rows_);
     column_ = std::clamp(numbers.size() > 1 ? numbers[1] : 1, 1, columns_);
     after_last_column_ = false;
   }
 
-  void SelectGraphics(const std::string &parameters) {
+  void SelectGraphics(const std::string& parameters) {
     for (const int code : Numbers(parameters)) {
       if (code == 0) {
         foreground_ = 39;
         blink_ = false;
       } else if (code == 5 || code == 25) {
         blink_ = code == 5;
-      } else if (code == 39 || (code >= 30 && code <= 37) ||
-                 (code >= 90 && code <= 97)) {
+      } else if (code == 39 || (code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
         foreground_ = code;
       } else {
         ADD_FAILURE() << "unexpected graphics code " << code;
@@ -257,8 +248,8 @@ private:
   int columns_;
   int rows_;
   std::vector<ShownCell> cells_;
-  int column_; // an arbitrary start: the console must place the cursor before
-               // it relies on it
+  int column_;  // an arbitrary start: the console must place the cursor before
+                // it relies on it
   int row_;
   bool after_last_column_ = false;
   int foreground_ = 39;
@@ -271,19 +262,17 @@ private:
 // FakeScreen, hands out scripted input, and logs each call so that tests can
 // check what happened in which order.
 class FakeTerminal : public console::TerminalPort {
-public:
+ public:
   enum class Call { kOpen, kClose, kWrite, kRead, kDiscardInput, kSleep };
 
-  explicit FakeTerminal(console::ScreenSize reported = {},
-                        console::ScreenSize shown = {})
+  explicit FakeTerminal(console::ScreenSize reported = {}, console::ScreenSize shown = {})
       : reported_size_(reported), screen_(shown.columns, shown.rows) {}
 
   // Input the terminal has received: each call is handed over by one Read,
   // which first runs `happening` (the break key pressed as the bytes arrive,
   // say).
   void Type(std::string bytes, std::function<void()> happening = {}) {
-    Script({console::ReadStatus::kBytes, std::move(bytes)},
-           std::move(happening));
+    Script({console::ReadStatus::kBytes, std::move(bytes)}, std::move(happening));
   }
   void TimeOut() { Script({console::ReadStatus::kTimeout, {}}); }
   void HangUp() { Script({console::ReadStatus::kClosed, {}}); }
@@ -292,9 +281,7 @@ public:
     Script({console::ReadStatus::kInterrupted, {}}, std::move(happening));
   }
   // Runs `happening` during the next Sleep, before it returns.
-  void DuringSleep(std::function<void()> happening) {
-    during_sleep_ = std::move(happening);
-  }
+  void DuringSleep(std::function<void()> happening) { during_sleep_ = std::move(happening); }
   void FailWrites() { fail_writes_ = true; }
 
   void Open() override { calls_.push_back(Call::kOpen); }
@@ -310,8 +297,7 @@ public:
     return true;
   }
 
-  console::ReadResult
-  Read(std::optional<std::chrono::milliseconds> timeout) override {
+  console::ReadResult Read(std::optional<std::chrono::milliseconds> timeout) override {
     calls_.push_back(Call::kRead);
     read_timeouts_.push_back(timeout);
     if (script_.empty()) {
@@ -328,7 +314,7 @@ public:
 
   void DiscardInput() override {
     calls_.push_back(Call::kDiscardInput);
-    std::erase_if(script_, [](const Step &step) {
+    std::erase_if(script_, [](const Step& step) {
       return step.result.status == console::ReadStatus::kBytes;
     });
   }
@@ -343,40 +329,35 @@ public:
 
   console::ScreenSize Size() override { return reported_size_; }
 
-  const FakeScreen &Screen() const { return screen_; }
-  const std::vector<std::string> &Writes() const { return writes_; }
+  const FakeScreen& Screen() const { return screen_; }
+  const std::vector<std::string>& Writes() const { return writes_; }
   // Everything written since the last ForgetWrites.
   std::string Output() const {
     std::string all;
-    for (const std::string &one : writes_) {
+    for (const std::string& one : writes_) {
       all += one;
     }
     return all;
   }
   void ForgetWrites() { writes_.clear(); }
-  const std::vector<Call> &Calls() const { return calls_; }
+  const std::vector<Call>& Calls() const { return calls_; }
   std::size_t CountOf(Call call) const {
-    return static_cast<std::size_t>(
-        std::count(calls_.begin(), calls_.end(), call));
+    return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
   }
-  const std::vector<std::optional<std::chrono::milliseconds>> &
-  ReadTimeouts() const {
+  const std::vector<std::optional<std::chrono::milliseconds>>& ReadTimeouts() const {
     return read_timeouts_;
   }
-  const std::vector<std::chrono::milliseconds> &Sleeps() const {
-    return sleeps_;
-  }
+  const std::vector<std::chrono::milliseconds>& Sleeps() const { return sleeps_; }
   // Typed input that no Read has handed over yet.
   std::size_t UnreadInputs() const { return script_.size(); }
 
-private:
+ private:
   struct Step {
     console::ReadResult result;
     std::function<void()> happening;
   };
 
-  void Script(console::ReadResult result,
-              std::function<void()> happening = {}) {
+  void Script(console::ReadResult result, std::function<void()> happening = {}) {
     script_.push_back(Step{std::move(result), std::move(happening)});
   }
 
@@ -391,4 +372,4 @@ private:
   std::vector<std::chrono::milliseconds> sleeps_;
 };
 
-} // namespace console_test
+}  // namespace console_test

@@ -14,7 +14,7 @@ struct Typed {
 };
 
 // Feeds keys to a fresh editor over `buffer` until Enter or the keys run out.
-Typed TypeLine(LineBuffer &buffer, const std::string &keys) {
+Typed TypeLine(LineBuffer& buffer, const std::string& keys) {
   LineEditor editor(buffer);
   Typed typed;
   for (const char key : keys) {
@@ -28,8 +28,8 @@ Typed TypeLine(LineBuffer &buffer, const std::string &keys) {
 const std::string kErase = "\b \b";
 
 struct EditCase {
-  const char *name;
-  std::vector<std::string> earlier_lines; // typed before, each with its Enter
+  const char* name;
+  std::vector<std::string> earlier_lines;  // typed before, each with its Enter
   std::string keys;
   std::string line;
   std::string echo;
@@ -38,9 +38,9 @@ struct EditCase {
 class LineEditorCases : public testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditorCases, GivesTheLineAndItsEcho) {
-  const EditCase &edit = GetParam();
+  const EditCase& edit = GetParam();
   LineBuffer buffer;
-  for (const std::string &earlier : edit.earlier_lines) {
+  for (const std::string& earlier : edit.earlier_lines) {
     TypeLine(buffer, earlier);
   }
   const Typed typed = TypeLine(buffer, edit.keys);
@@ -60,49 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "d\r",
                  "ad",
                  "ab" + kErase + "c" + kErase + "d\r\n"},
-        EditCase{"EscErasesAll",
-                 {},
-                 "abc\x1b\r",
-                 "",
-                 "abc" + kErase + kErase + kErase + "\r\n"},
-        EditCase{"CtrlAErasesAll",
-                 {},
-                 "ab\x01x\r",
-                 "x",
-                 "ab" + kErase + kErase + "x\r\n"},
-        EditCase{"MeaninglessCodesIgnored",
-                 {},
-                 std::string("\t\x1a\x03\n\x05\0a\r", 8),
-                 "a",
-                 "a\r\n"},
+        EditCase{"EscErasesAll", {}, "abc\x1b\r", "", "abc" + kErase + kErase + kErase + "\r\n"},
+        EditCase{"CtrlAErasesAll", {}, "ab\x01x\r", "x", "ab" + kErase + kErase + "x\r\n"},
+        EditCase{
+            "MeaninglessCodesIgnored", {}, std::string("\t\x1a\x03\n\x05\0a\r", 8), "a", "a\r\n"},
         EditCase{"FirstLineRecallsNothing", {}, "\x04\x06x\r", "x", "x\r\n"},
         EditCase{"RecallsWhatThisLineErased",
                  {},
                  "abc\x1b\x06\r",
                  "abc",
                  "abc" + kErase + kErase + kErase + "abc\r\n"},
-        EditCase{"CtrlFCompletesFromLastLine",
-                 {"ABCD\r"},
-                 "X\x06\r",
-                 "XBCD",
-                 "XBCD\r\n"},
+        EditCase{"CtrlFCompletesFromLastLine", {"ABCD\r"}, "X\x06\r", "XBCD", "XBCD\r\n"},
         EditCase{"CtrlDRecallsOne", {"ABCD\r"}, "\x04\x04\r", "AB", "AB\r\n"},
-        EditCase{
-            "RecallStopsAtLastLineEnd", {"AB\r"}, "\x06\x04\r", "AB", "AB\r\n"},
+        EditCase{"RecallStopsAtLastLineEnd", {"AB\r"}, "\x06\x04\r", "AB", "AB\r\n"},
         EditCase{"RecallStopsAtLastLengthPlusLineEnd",
                  {"ABCDEFG\r", "XY\r"},
                  "abcde\x1b\x06\r",
                  "abcde",
-                 "abcde" + kErase + kErase + kErase + kErase + kErase +
-                     "abcde\r\n"},
-        EditCase{"EmptyLastLineRecallsNothing",
-                 {"ABCD\r", "\r"},
-                 "\x06\r",
-                 "",
-                 "\r\n"}),
-    [](const testing::TestParamInfo<EditCase> &test) {
-      return std::string(test.param.name);
-    });
+                 "abcde" + kErase + kErase + kErase + kErase + kErase + "abcde\r\n"},
+        EditCase{"EmptyLastLineRecallsNothing", {"ABCD\r", "\r"}, "\x06\r", "", "\r\n"}),
+    [](const testing::TestParamInfo<EditCase>& test) { return std::string(test.param.name); });
 
 TEST(LineEditor, KeepsTheFirst126CharactersSilently) {
   LineBuffer buffer;
@@ -121,8 +98,7 @@ TEST(LineEditor, EnterStoresTheLineEndBehindTheLine) {
   EXPECT_EQ(buffer.recall_limit, 128u);
 
   TypeLine(buffer, "abc\r");
-  EXPECT_EQ(std::string(buffer.bytes.begin(), buffer.bytes.begin() + 6),
-            "abc\r\nk");
+  EXPECT_EQ(std::string(buffer.bytes.begin(), buffer.bytes.begin() + 6), "abc\r\nk");
   EXPECT_EQ(buffer.recall_limit, 5u);
 }
 
@@ -142,5 +118,5 @@ TEST(LineEditor, KeysAfterEnterAreNotTaken) {
   EXPECT_EQ(editor.Line(), "a");
 }
 
-} // namespace
-} // namespace console
+}  // namespace
+}  // namespace console

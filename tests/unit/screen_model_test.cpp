@@ -10,7 +10,7 @@ namespace {
 
 constexpr Attribute kYellow{14, false};
 
-std::string RowText(const ScreenModel &screen, int row) {
+std::string RowText(const ScreenModel& screen, int row) {
   std::string text;
   for (int column = 1; column <= screen.Columns(); ++column) {
     text += static_cast<char>(screen.CellAt(Position{column, row}).character);
@@ -19,7 +19,7 @@ std::string RowText(const ScreenModel &screen, int row) {
 }
 
 struct WriteCase {
-  const char *name;
+  const char* name;
   Position from;
   std::uint8_t byte;
   Position to;
@@ -32,7 +32,7 @@ class WritingRule : public testing::TestWithParam<WriteCase> {};
 
 // On a 10 by 4 screen.
 TEST_P(WritingRule, MovesTheCursorAndWritesOnlyWhatItSays) {
-  const WriteCase &write = GetParam();
+  const WriteCase& write = GetParam();
   ScreenModel screen(10, 4, kYellow);
   ASSERT_TRUE(screen.MoveCursor(write.from));
   const WriteEffect effect = screen.Write(write.byte);
@@ -42,8 +42,7 @@ TEST_P(WritingRule, MovesTheCursorAndWritesOnlyWhatItSays) {
   EXPECT_EQ(effect.scrolled, write.scrolled);
   if (write.written) {
     const Position cell =
-        write.scrolled ? Position{write.written->column, write.written->row - 1}
-                       : *write.written;
+        write.scrolled ? Position{write.written->column, write.written->row - 1} : *write.written;
     EXPECT_EQ(screen.CellAt(cell), (Cell{write.byte, kYellow}));
   }
 }
@@ -52,79 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
     Bytes, WritingRule,
     testing::Values(
         WriteCase{"BellStays", {5, 2}, 7, {5, 2}, true, std::nullopt, false},
-        WriteCase{"BackspaceMovesLeft",
-                  {5, 2},
-                  8,
-                  {4, 2},
-                  false,
-                  std::nullopt,
-                  false},
-        WriteCase{"BackspaceStaysInColumnOne",
-                  {1, 2},
-                  8,
-                  {1, 2},
-                  false,
-                  std::nullopt,
-                  false},
-        WriteCase{
-            "CarriageReturn", {5, 2}, 13, {1, 2}, false, std::nullopt, false},
-        WriteCase{"LineFeedKeepsTheColumn",
-                  {5, 2},
-                  10,
-                  {5, 3},
-                  false,
-                  std::nullopt,
-                  false},
-        WriteCase{"LineFeedOnBottomRowScrolls",
-                  {5, 4},
-                  10,
-                  {5, 4},
-                  false,
-                  std::nullopt,
-                  true},
-        WriteCase{
-            "Character", {5, 2}, 'x', {6, 2}, false, Position{5, 2}, false},
-        WriteCase{"ControlByteIsACharacter",
-                  {5, 2},
-                  9,
-                  {6, 2},
-                  false,
-                  Position{5, 2},
-                  false},
-        WriteCase{"EscapeIsACharacter",
-                  {5, 2},
-                  27,
-                  {6, 2},
-                  false,
-                  Position{5, 2},
-                  false},
-        WriteCase{"HighByteIsACharacter",
-                  {5, 2},
-                  200,
-                  {6, 2},
-                  false,
-                  Position{5, 2},
-                  false},
-        WriteCase{"LastColumnWrapsAtOnce",
-                  {10, 2},
-                  'x',
-                  {1, 3},
-                  false,
-                  Position{10, 2},
-                  false},
-        WriteCase{"BottomRightScrollsAtOnce",
-                  {10, 4},
-                  'x',
-                  {1, 4},
-                  false,
-                  Position{10, 4},
-                  true}),
-    [](const testing::TestParamInfo<WriteCase> &test) {
-      return std::string(test.param.name);
-    });
+        WriteCase{"BackspaceMovesLeft", {5, 2}, 8, {4, 2}, false, std::nullopt, false},
+        WriteCase{"BackspaceStaysInColumnOne", {1, 2}, 8, {1, 2}, false, std::nullopt, false},
+        WriteCase{"CarriageReturn", {5, 2}, 13, {1, 2}, false, std::nullopt, false},
+        WriteCase{"LineFeedKeepsTheColumn", {5, 2}, 10, {5, 3}, false, std::nullopt, false},
+        WriteCase{"LineFeedOnBottomRowScrolls", {5, 4}, 10, {5, 4}, false, std::nullopt, true},
+        WriteCase{"Character", {5, 2}, 'x', {6, 2}, false, Position{5, 2}, false},
+        WriteCase{"ControlByteIsACharacter", {5, 2}, 9, {6, 2}, false, Position{5, 2}, false},
+        WriteCase{"EscapeIsACharacter", {5, 2}, 27, {6, 2}, false, Position{5, 2}, false},
+        WriteCase{"HighByteIsACharacter", {5, 2}, 200, {6, 2}, false, Position{5, 2}, false},
+        WriteCase{"LastColumnWrapsAtOnce", {10, 2}, 'x', {1, 3}, false, Position{10, 2}, false},
+        WriteCase{"BottomRightScrollsAtOnce", {10, 4}, 'x', {1, 4}, false, Position{10, 4}, true}),
+    [](const testing::TestParamInfo<WriteCase>& test) { return std::string(test.param.name); });
 
-TEST(ScreenModel,
-     ScrollingLosesTheTopRowAndBringsABlankRowInTheCurrentAttribute) {
+TEST(ScreenModel, ScrollingLosesTheTopRowAndBringsABlankRowInTheCurrentAttribute) {
   ScreenModel screen(10, 3, Attribute{});
   for (const char byte : std::string("one\r\ntwo\r\nthree")) {
     screen.Write(static_cast<std::uint8_t>(byte));
@@ -146,8 +86,7 @@ TEST(ScreenModel, ClearBlanksEveryCellInTheCurrentAttributeAndHomesTheCursor) {
   screen.SetAttribute(kYellow);
   screen.Clear();
   EXPECT_EQ(screen.Cursor(), (Position{1, 1}));
-  for (const Position cell :
-       {Position{1, 1}, Position{10, 2}, Position{10, 3}}) {
+  for (const Position cell : {Position{1, 1}, Position{10, 2}, Position{10, 3}}) {
     EXPECT_EQ(screen.CellAt(cell), (Cell{' ', kYellow}));
   }
 }
@@ -155,8 +94,7 @@ TEST(ScreenModel, ClearBlanksEveryCellInTheCurrentAttributeAndHomesTheCursor) {
 TEST(ScreenModel, MoveCursorIgnoresPositionsOffTheScreen) {
   ScreenModel screen(80, 25, Attribute{});
   ASSERT_TRUE(screen.MoveCursor(Position{80, 25}));
-  for (const Position off :
-       {Position{0, 5}, Position{5, 0}, Position{81, 5}, Position{5, 26}}) {
+  for (const Position off : {Position{0, 5}, Position{5, 0}, Position{81, 5}, Position{5, 26}}) {
     EXPECT_FALSE(screen.MoveCursor(off));
     EXPECT_EQ(screen.Cursor(), (Position{80, 25}));
   }
@@ -170,5 +108,5 @@ TEST(ScreenModel, ColourNumbersAbove15Blink) {
   EXPECT_EQ(AttributeOfColour(255), (Attribute{15, true}));
 }
 
-} // namespace
-} // namespace console
+}  // namespace
+}  // namespace console
