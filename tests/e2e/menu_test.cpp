@@ -104,9 +104,22 @@ constexpr std::string_view kScribble =
     "7\x1b[3;5HSCRIBBLE\x1b[20;60HSCRIBBLE\x1b"
     "8";
 
+constexpr std::string_view kTitleBytes = "The Quimbrel Manipulation Menu";
+
+std::size_t TimesDrawn(const PtySession& session) {
+  const std::string& output = session.Output();
+  std::size_t count = 0;
+  for (std::size_t at = output.find(kTitleBytes); at != std::string::npos;
+       at = output.find(kTitleBytes, at + kTitleBytes.size())) {
+    ++count;
+  }
+  return count;
+}
+
 struct KeyCase {
   std::string name;
   std::string bytes;
+  std::size_t redraws = 0;  // an extended key is two keys, so it draws the menu twice
 };
 
 std::string NameOf(const ::testing::TestParamInfo<KeyCase>& key) { return key.param.name; }
@@ -139,25 +152,64 @@ TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
 class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MenuOtherKeyTest, RedrawsTheMenuAndKeepsRunning) {
+  const std::size_t drawn = TimesDrawn(session_);
   session_.DrawOnScreen(kScribble);
   ASSERT_FALSE(ShowsMenu(session_));
   session_.Send(GetParam().bytes);
-  EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
+  EXPECT_TRUE(session_.WaitFor([&](const PtySession& s) {
+    return ShowsMenu(s) && TimesDrawn(s) - drawn >= GetParam().redraws;
+  })) << "the menu was not drawn again";
   ExpectMenuShown(session_);
   session_.Send("q");
   EXPECT_EQ(session_.WaitForExit(), 0);
+  EXPECT_EQ(TimesDrawn(session_) - drawn, GetParam().redraws);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuOtherKeyTest,
-                         ::testing::Values(KeyCase{"Digit", "5"}, KeyCase{"Blank", " "},
-                                           KeyCase{"Enter", "\r"}, KeyCase{"LineFeed", "\n"},
-                                           KeyCase{"Esc", "\x1b"}, KeyCase{"Backspace", "\x7f"},
-                                           KeyCase{"CtrlH", "\x08"}, KeyCase{"CtrlC", "\x03"},
-                                           KeyCase{"CtrlZ", "\x1a"}, KeyCase{"CtrlS", "\x13"},
-                                           KeyCase{"CtrlQ", "\x11"}, KeyCase{"CtrlV", "\x16"},
-                                           KeyCase{"CtrlO", "\x0f"}, KeyCase{"F1", "\x1bOP"},
-                                           KeyCase{"Right", "\x1b[C"}),
+                         ::testing::Values(KeyCase{"Digit", "5", 1}, KeyCase{"Blank", " ", 1},
+                                           KeyCase{"Enter", "\r", 1}, KeyCase{"LineFeed", "\n", 1},
+                                           KeyCase{"Esc", "\x1b", 1},
+                                           KeyCase{"Backspace", "\x7f", 1},
+                                           KeyCase{"CtrlH", "\x08", 1}, KeyCase{"CtrlC", "\x03", 1},
+                                           KeyCase{"CtrlZ", "\x1a", 1}, KeyCase{"CtrlS", "\x13", 1},
+                                           KeyCase{"CtrlQ", "\x11", 1}, KeyCase{"CtrlV", "\x16", 1},
+                                           KeyCase{"CtrlO", "\x0f", 1}, KeyCase{"F1", "\x1bOP", 2},
+                                           KeyCase{"Right", "\x1b[C", 2}),
                          NameOf);
+
+// Extended keys whose scan code is the code of a menu letter act as that letter.
+struct LetterCase {
+  std::string name;
+  std::string bytes;
+  int row;
+  int column;
+  std::u32string text;  // what the opened screen shows there
+};
+
+void PrintTo(const LetterCase& key, std::ostream* out) { *out << key.name; }
+
+class MenuScanCodeLetterTest : public MenuTest, public ::testing::WithParamInterface<LetterCase> {};
+
+TEST_P(MenuScanCodeLetterTest, OpensTheScreenOfItsLetter) {
+  session_.Send(GetParam().bytes);
+  EXPECT_TRUE(session_.WaitForText(GetParam().row, GetParam().column, GetParam().text))
+      << ::testing::PrintToString(session_.RowText(GetParam().row));
+}
+
+const std::u32string kHostPrompt = U"Enter the directory that your VURN game";
+const std::u32string kNotConfigured = U"Configure the damn thing first!";
+const std::u32string kInstructions = U"Sorry this is a registered only feature!";
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuScanCodeLetterTest,
+                         ::testing::Values(LetterCase{"F9", "\x1b[20~", 8, 1, kHostPrompt},
+                                           LetterCase{"CtrlF6", "\x1b[17;5~", 8, 1, kHostPrompt},
+                                           LetterCase{"PgUp", "\x1b[5~", 16, 23, kNotConfigured},
+                                           LetterCase{"AltF2", "\x1b[1;3Q", 16, 23, kNotConfigured},
+                                           LetterCase{"ShiftF2", "\x1b[1;2Q", 7, 5, kInstructions},
+                                           LetterCase{"CtrlEnd", "\x1b[1;5F", 7, 5, kInstructions}),
+                         [](const ::testing::TestParamInfo<LetterCase>& key) {
+                           return key.param.name;
+                         });
 
 // Keys that end the program with 0: the menu stays on the screen and the terminal is as it was.
 class MenuEndingKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
