@@ -1,0 +1,382 @@
+// The install through the built installer in a pseudo-terminal: the messages on
+// the screen, the bytes of the list, the report line and exit code of a
+// failure, and the list's fate when system calls fail or the program is killed
+// in the middle (faults injected with strace).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/pty_session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PtySession;
+using testing_support::SessionOptions;
+
+constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
+constexpr int kKilled = 128 + SIGKILL;
+constexpr int kStopExitCode = 255;
+constexpr unsigned kNobody = 65534;
+constexpr std::string_view kListName = "3RDPARTY.DAT";
+constexpr const char* kStrace = "/usr/bin/strace";
+constexpr auto kLongWait = std::chrono::seconds(10);
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ExpectedEntry(std::string_view module_dir, std::string_view host_dir) {
+  return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +
+         "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
+}
+
+// What the game takes for the list: everything before the first end-of-file
+// mark.
+std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+std::u32string Widen(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+bool ShowsMenu(const PtySession& session) {
+  return session.RowText(8).substr(22, 30) == U"The Quimbrel Manipulation Menu" &&
+         session.RowText(14).substr(30, 8) == U"(Q) Quit";
+}
+
+bool Shows(const PtySession& session, std::u32string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (session.RowText(row).find(text) != std::u32string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ShowsInstalled(const PtySession& session) {
+  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+}
+
+// Whether the program has ended, without collecting it: the session still reads
+// its exit code.
+bool HasEnded(const PtySession& session) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(session.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid != 0;
+}
+
+std::string ColoursOf(const PtySession& session, int row, int first, int last) {
+  std::string colours;
+  for (int column = first; column <= last; ++column) {
+    colours += std::to_string(session.Cell(column, row).foreground) + " ";
+  }
+  return colours;
+}
+
+std::string Repeated(const std::string& word, int columns) {
+  std::string repeated;
+  for (int i = 0; i < columns; ++i) {
+    repeated += word;
+  }
+  return repeated;
+}
+
+void ExpectSameModes(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
+  }
+}
+
+// A list whose text has no final line end and ends in a mark followed by a tail
+// longer than the entry: the install writes a line end first, cuts the tail and
+// must put all of it back.
+const std::string kMarkedList =
+    "C:\\OLD\\OLD.EXE * C:\\VURN"
+    "\x1a" +
+    std::string(100, 'j');
+const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+const std::string kModuleDir = "D:\\ADDON";
+
+class InstallEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quimbrel-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  }
+
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path List() const { return directory_ / kListName; }
+
+  // The installer, or the command line `argv` that runs it, waiting at its
+  // menu.
+  std::unique_ptr<PtySession> Start(SessionOptions options = {}) const {
+    if (options.working_directory.empty()) {
+      options.working_directory = directory_.string();
+    }
+    auto session = std::make_unique<PtySession>(std::move(options));
+    EXPECT_TRUE(session->WaitFor(ShowsMenu, kLongWait));
+    return session;
+  }
+
+  // The installer under strace, with each of `injections` as an -e inject=
+  // expression on the list's own system calls.
+  SessionOptions UnderStrace(const std::vector<std::string>& injections,
+                             const std::string& trace_file = "/dev/null") const {
+    SessionOptions options;
+    options.argv = {kStrace, "-o", trace_file, "-P", List().string(), "-P", std::string(kListName)};
+    for (const std::string& injection : injections) {
+      options.argv.push_back("-e");
+      options.argv.push_back("inject=" + injection);
+    }
+    options.argv.push_back(QUIMBREL_INSTALL_PATH);
+    return options;
+  }
+
+  // C, both answers, Y: back at the menu.
+  static void Configure(PtySession& session, std::string_view host, std::string_view module) {
+    session.Send("C");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"VURN game"); }));
+    session.Send(std::string(host) + "\r");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"Quimbrel resides"); }));
+    session.Send(std::string(module) + "\r");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }));
+    session.Send("y");
+    ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  }
+
+  // Configures for this test's directory and presses I; then waits until the
+  // program has shown "INSTALLED" or has ended, and tells which.
+  bool Install(PtySession& session) const {
+    Configure(session, directory_.string(), kModuleDir);
+    session.Send("I");
+    EXPECT_TRUE(session.WaitFor(
+        [](const PtySession& s) { return ShowsInstalled(s) || HasEnded(s); }, kLongWait));
+    return ShowsInstalled(session);
+  }
+
+  std::string Entry() const { return ExpectedEntry(kModuleDir, directory_.string()); }
+
+  fs::path directory_;
+};
+
+bool CanTrace() { return access(kStrace, X_OK) == 0; }
+
+TEST_F(InstallEndToEnd, NotConfiguredSaysSoAndTouchesNothing) {
+  const auto session = Start();
+  const auto pressed = std::chrono::steady_clock::now();
+
+  session->Send("I");
+
+  ASSERT_TRUE(session->WaitForText(16, 23, U"Configure the damn thing first!"));
+  EXPECT_EQ(session->RowText(16), std::u32string(22, U' ') + U"Configure the damn thing first!" +
+                                      std::u32string(27, U' '));
+  EXPECT_EQ(session->RowText(15), std::u32string(80, U' '));
+  EXPECT_EQ(ColoursOf(*session, 16, 23, 53), Repeated(std::to_string(kYellow) + " ", 31));
+  EXPECT_EQ(session->Cursor(), std::pair(1, 17));
+  ASSERT_TRUE(session->WaitFor(
+      [](const PtySession& s) { return ShowsMenu(s) && s.RowText(16)[22] == U' '; }, kLongWait));
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2400));
+  EXPECT_TRUE(fs::is_empty(directory_));
+}
+
+TEST_F(InstallEndToEnd, InstallsTheEntryAndSaysSo) {
+  WriteBytes(List(), kEndedList);
+  const auto session = Start();
+
+  ASSERT_TRUE(Install(*session));
+
+  EXPECT_EQ(ColoursOf(*session, 16, 33, 41), Repeated(std::to_string(kYellow) + " ", 9));
+  EXPECT_EQ(session->Cursor(), std::pair(1, 17));
+  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+  ASSERT_TRUE(session->WaitFor(
+      [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
+  session->Send("Q");
+  EXPECT_EQ(session->WaitForExit(), 0);
+}
+
+struct FailureCase {
+  const char* name;
+  bool with_list;
+  std::string host_dir;  // "@" stands for the test's directory
+  std::optional<unsigned> user;
+  std::string report;
+  int exit_code;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class InstallFailure : public InstallEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
+  const FailureCase& failure = GetParam();
+  if (failure.user && geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  if (failure.with_list) {
+    WriteBytes(List(), kEndedList);
+    fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  std::string host_dir = failure.host_dir;
+  if (host_dir.front() == '@') {
+    host_dir.replace(0, 1, directory_.string());
+  }
+  SessionOptions options;
+  options.run_as_uid = failure.user;
+  const auto session = Start(options);
+  Configure(*session, host_dir, kModuleDir);
+
+  session->Send("I");
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
+  EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(failure.report) + U" ");
+  EXPECT_TRUE(ShowsMenu(*session));
+  ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
+  EXPECT_EQ(fs::exists(List()), failure.with_list);
+  if (failure.with_list) {
+    EXPECT_EQ(ReadBytes(List()), kEndedList);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, InstallFailure,
+    ::testing::Values(FailureCase{"NoList", false, "@", std::nullopt,
+                                  "Runtime error 002 at 0000:0020.", 2},
+                      FailureCase{"NoDirectory", true, "@/MISSING", std::nullopt,
+                                  "Runtime error 003 at 0000:0010.", 3},
+                      FailureCase{"DrivePrefix", true, "C:\\VURN", std::nullopt,
+                                  "Runtime error 015 at 0000:0011.", 15},
+                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", true, "@", kNobody,
+                                  "Runtime error 005 at 0000:0020.", 5}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+struct InjectedFault {
+  const char* name;
+  std::string injection;  // on the list's own system calls
+  const std::string* list;
+  std::string report;
+  int exit_code;
+};
+
+void PrintTo(const InjectedFault& fault, std::ostream* out) { *out << fault.name; }
+
+class InjectedFailure : public InstallEndToEnd,
+                        public ::testing::WithParamInterface<InjectedFault> {};
+
+TEST_P(InjectedFailure, ListIsPutBackBeforeTheReport) {
+  if (!CanTrace()) GTEST_SKIP() << "needs strace";
+  const InjectedFault& fault = GetParam();
+  WriteBytes(List(), *fault.list);
+  const auto session = Start(UnderStrace({fault.injection}));
+
+  EXPECT_FALSE(Install(*session));
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), fault.exit_code);
+  EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(fault.report) + U" ");
+  EXPECT_EQ(ReadBytes(List()), *fault.list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InjectedFailure,
+    ::testing::Values(InjectedFault{"ReadingTheEnd", "pread64:error=EIO:when=1", &kMarkedList,
+                                    "Runtime error 161 at 0000:0022.", 161},
+                      InjectedFault{"WritingTheEntry", "pwrite64:error=EIO:when=1", &kMarkedList,
+                                    "Runtime error 160 at 0000:0030.", 160},
+                      InjectedFault{"FlushingTheEntry", "fsync:error=EIO:when=1", &kMarkedList,
+                                    "Runtime error 160 at 0000:0032.", 160},
+                      InjectedFault{"WritingTheJoiningByte", "pwrite64:error=EIO:when=2",
+                                    &kMarkedList, "Runtime error 160 at 0000:0033.", 160},
+                      InjectedFault{"FlushingAfterTheEntryJoinedMarkedList",
+                                    "fsync:error=EIO:when=2", &kMarkedList,
+                                    "Runtime error 160 at 0000:0034.", 160},
+                      InjectedFault{"FlushingAfterTheEntryJoinedEndedList",
+                                    "fsync:error=EIO:when=2", &kEndedList,
+                                    "Runtime error 160 at 0000:0034.", 160},
+                      InjectedFault{"Closing", "close:error=EIO:when=1", &kMarkedList,
+                                    "Runtime error 162 at 0000:0040.", 162},
+                      InjectedFault{"DiskTakesNothing", "pwrite64:retval=0:when=1", &kEndedList,
+                                    "Runtime error 101 at 0000:0030.", 101}),
+    [](const ::testing::TestParamInfo<InjectedFault>& param) { return param.param.name; });
+
+// One undisturbed run records the list's system calls; then the program is
+// killed at each of them in turn, and after every kill the list's text is as it
+// was or followed by the whole entry.
+TEST_F(InstallEndToEnd, KillAtAnyListCallLeavesTheEntryWholeOrAbsent) {
+  if (!CanTrace()) GTEST_SKIP() << "needs strace";
+  const std::string text_before = TextOf(kMarkedList);
+  const std::string text_after = text_before + "\r\n" + Entry();
+  const fs::path trace = directory_.parent_path() / (directory_.filename().string() + ".trace");
+  WriteBytes(List(), kMarkedList);
+  {
+    const auto session = Start(UnderStrace({}, trace.string()));
+    ASSERT_TRUE(Install(*session));
+    ASSERT_EQ(ReadBytes(List()), text_after);
+    ASSERT_TRUE(session->WaitFor(
+        [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
+    session->Send("Q");
+    ASSERT_EQ(session->WaitForExit(), 0);
+  }
+  std::map<std::string, int> calls;
+  std::ifstream recorded(trace);
+  for (std::string line; std::getline(recorded, line);) {
+    const std::size_t open_paren = line.find('(');
+    if (open_paren != std::string::npos && line.rfind("---", 0) != 0) {
+      ++calls[line.substr(0, open_paren)];
+    }
+  }
+  fs::remove(trace);
+  ASSERT_GE(calls["pwrite64"], 2);
+  ASSERT_GE(calls["fsync"], 2);
+
+  for (const auto& [call, count] : calls) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " #" + std::to_string(n));
+      WriteBytes(List(), kMarkedList);
+      const auto session = Start(UnderStrace({call + ":signal=SIGKILL:when=" + std::to_string(n)}));
+      EXPECT_FALSE(Install(*session));
+      EXPECT_EQ(session->WaitForExit(kLongWait), kKilled);
+      const std::string text = TextOf(ReadBytes(List()));
+      EXPECT_TRUE(text == text_before || text == text_after) << text.size() << " bytes of text";
+    }
+  }
+}
+
+// SIGTERM while the list is being changed waits for the list to be closed: the
+// entry is whole, and only then does the program end as SIGTERM ends it.
+TEST_F(InstallEndToEnd, StopSignalWaitsUntilTheListIsClosed) {
+  if (!CanTrace()) GTEST_SKIP() << "needs strace";
+  WriteBytes(List(), kEndedList);
+  const auto session = Start(UnderStrace({"pwrite64:signal=SIGTERM:when=1"}));
+
+  EXPECT_FALSE(Install(*session));
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), kStopExitCode);
+  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+}
+
+}  // namespace
