@@ -600,8 +600,12 @@ std::optional<Step> DecodeUtf8(std::string_view bytes, bool settle) {
     }
     code_point = (code_point << 6) | (byte & 0x3FU);
   }
+  // The glyphs of the control bytes give no key: a typed arrow must not act as Esc.
   const std::optional<std::uint8_t> cp437 = ByteOf(code_point);
-  return Step{length, cp437 ? std::optional<PcKey>(PcKey::Char(*cp437)) : std::nullopt};
+  if (!cp437 || *cp437 < 0x20) {
+    return Step{length, std::nullopt};
+  }
+  return Step{length, PcKey::Char(*cp437)};
 }
 
 std::optional<Step> DecodeStep(std::string_view bytes, bool settle) {

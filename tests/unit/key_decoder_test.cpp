@@ -326,7 +326,6 @@ const std::vector<KeyRow>& KeyRows() {
       {"é", Ch(130), {"\xc3\xa9"}},
       {"á", Ch(160), {"\xc3\xa1"}},
       {"£", Ch(156), {"\xc2\xa3"}},
-      {"§", Ch(21), {"\xc2\xa7"}},
       {"no-break space", Ch(255), {"\xc2\xa0"}},
       {"░", Ch(176), {"\xe2\x96\x91"}},
       {"α", Ch(224), {"\xce\xb1"}},
@@ -404,6 +403,10 @@ TEST(KeyDecoder, BurstsDecodeWholeAndUnknownSequencesNeverLeak) {
       {"Alt with an invalid byte", "\x1b\xffx", {Ch('x')}},
       // UTF-8 the code page lacks, and invalid UTF-8, give no key and keep the next one.
       {"euro sign", "\xe2\x82\xacx", {Ch('x')}},
+      // Glyphs of the control bytes would act as editing keys (a typed arrow as Esc): none counts.
+      {"section sign", "\xc2\xa7x", {Ch('x')}},
+      {"smiling face", "\xe2\x98\xbax", {Ch('x')}},
+      {"left arrow", "\xe2\x86\x90x", {Ch('x')}},
       {"emoji", "\xf0\x9f\x98\x80x", {Ch('x')}},
       {"lone continuation byte", "\x80x", {Ch('x')}},
       {"8-bit CSI", "\x9bx", {Ch('x')}},
