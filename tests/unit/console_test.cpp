@@ -347,6 +347,7 @@ TEST_F(ConsoleTest, BreakWhileWaitingEndsAtOnceAndDiscardsKeysTypedAhead) {
   EXPECT_EQ(terminal.Output(), "^C\r\n");
   EXPECT_EQ(terminal.Screen().Row(2), "^C");
   ExpectCursorAt(1, 3);
+  EXPECT_EQ(terminal.CountOf(Call::kRead), 1u);  // no waiting on for another key
   EXPECT_EQ(terminal.CountOf(Call::kDiscardInput), 1u);
   EXPECT_EQ(terminal.UnreadInputs(), 0u);
   EXPECT_FALSE(break_flag.IsSet());
