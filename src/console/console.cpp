@@ -1,7 +1,10 @@
 #include "console/console.hpp"
 
+#include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/ansi_emitter.hpp"
 #include "console/key_decoder.hpp"
