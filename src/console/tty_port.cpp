@@ -19,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr cc_t kBreakCharacter = 0x1C;  // Ctrl-\ .
+constexpr cc_t kBreakCharacter = 0x1C;  // Ctrl-\ (FS)
 constexpr std::size_t kReadChunk = 1024;
 
 // Where the SIGINT handler reaches the open port.
@@ -39,14 +39,22 @@ void NoteBreak(int) {
   throw std::system_error(error, std::generic_category(), what);
 }
 
+// The flags that raw mode decides; every other flag stays as found.
+constexpr tcflag_t kInputFlags =
+    IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK | IUCLC;
+constexpr tcflag_t kOutputFlags = OPOST;
+constexpr tcflag_t kLocalOffFlags = ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN | XCASE;
+// The break key stays a signal; its queue of keys and output stays too, for the console to judge.
+constexpr tcflag_t kLocalOnFlags = ISIG | NOFLSH;
+constexpr tcflag_t kControlFlags = CSIZE | PARENB;
+constexpr std::array<int, 5> kControlCharacters{VMIN, VTIME, VINTR, VQUIT, VSUSP};
+
 termios RawModes(termios modes) {
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK |
-                                          PARMRK | IUCLC);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN | XCASE);
-  // The break key stays a signal; its queue of keys and output stays too, for the console to judge.
-  modes.c_lflag |= ISIG | NOFLSH;
-  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_iflag &= ~kInputFlags;
+  modes.c_oflag &= ~kOutputFlags;
+  modes.c_lflag &= ~kLocalOffFlags;
+  modes.c_lflag |= kLocalOnFlags;
+  modes.c_cflag &= ~kControlFlags;
   modes.c_cflag |= CS8;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
@@ -61,15 +69,15 @@ termios RawModes(termios modes) {
 
 // tcsetattr succeeds when any part of the change was made, so the result is read back.
 bool HasModes(const termios& actual, const termios& wanted) {
-  constexpr tcflag_t kCharacterSize = CSIZE | PARENB;
-  constexpr std::array<int, 5> kCharacters{VMIN, VTIME, VINTR, VQUIT, VSUSP};
-  for (int index : kCharacters) {
+  for (int index : kControlCharacters) {
     const auto i = static_cast<std::size_t>(index);
     if (actual.c_cc[i] != wanted.c_cc[i]) return false;
   }
-  return actual.c_iflag == wanted.c_iflag && actual.c_oflag == wanted.c_oflag &&
-         actual.c_lflag == wanted.c_lflag &&
-         (actual.c_cflag & kCharacterSize) == (wanted.c_cflag & kCharacterSize);
+  constexpr tcflag_t kLocalFlags = kLocalOffFlags | kLocalOnFlags;
+  return (actual.c_iflag & kInputFlags) == (wanted.c_iflag & kInputFlags) &&
+         (actual.c_oflag & kOutputFlags) == (wanted.c_oflag & kOutputFlags) &&
+         (actual.c_lflag & kLocalFlags) == (wanted.c_lflag & kLocalFlags) &&
+         (actual.c_cflag & kControlFlags) == (wanted.c_cflag & kControlFlags);
 }
 
 int PollTimeout(const std::optional<Clock::time_point>& deadline) {
