@@ -366,17 +366,40 @@ TEST_F(InstallEndToEnd, KillAtAnyListCallLeavesTheEntryWholeOrAbsent) {
   }
 }
 
-// SIGTERM while the list is being changed waits for the list to be closed: the
-// entry is whole, and only then does the program end as SIGTERM ends it.
-TEST_F(InstallEndToEnd, StopSignalWaitsUntilTheListIsClosed) {
+struct HeldSignal {
+  const char* name;
+  const char* signal;
+  bool says_installed;  // the break key still lets "INSTALLED" out, then stops at that line
+};
+
+void PrintTo(const HeldSignal& held, std::ostream* out) { *out << held.name; }
+
+class SignalDuringInstall : public InstallEndToEnd,
+                            public ::testing::WithParamInterface<HeldSignal> {};
+
+// A signal that arrives while the list is being changed waits until the list is closed: the
+// entry is whole, and only then does the program end the way that signal ends it.
+TEST_P(SignalDuringInstall, WaitsUntilTheListIsClosed) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   WriteBytes(List(), kEndedList);
-  const auto session = Start(UnderStrace({"pwrite64:signal=SIGTERM:when=1"}));
+  const auto session =
+      Start(UnderStrace({std::string("pwrite64:signal=") + GetParam().signal + ":when=1"}));
 
-  EXPECT_FALSE(Install(*session));
+  EXPECT_EQ(Install(*session), GetParam().says_installed);
 
   EXPECT_EQ(session->WaitForExit(kLongWait), kStopExitCode);
   EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+  if (GetParam().says_installed) {
+    EXPECT_EQ(session->RowText(17).substr(0, 3), U"^C ");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringInstall,
+                         ::testing::Values(HeldSignal{"Terminate", "SIGTERM", false},
+                                           HeldSignal{"HangUp", "SIGHUP", false},
+                                           HeldSignal{"BreakKey", "SIGINT", true}),
+                         [](const ::testing::TestParamInfo<HeldSignal>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
