@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,20 +35,18 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kNobody = 65534;
 
-std::string ReadBytes(const fs::path &path) {
+std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const fs::path &path, std::string_view bytes) {
+void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The two lines the game expects, spelled out here on their own.
-std::string ExpectedEntry(std::string_view module_dir,
-                          std::string_view host_dir) {
+std::string ExpectedEntry(std::string_view module_dir, std::string_view host_dir) {
   return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +
          "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
 }
@@ -57,7 +56,7 @@ std::string EndedText(std::size_t size, char filler = 'L') {
   return std::string(size - 2, filler) + "\r\n";
 }
 
-std::optional<FileFault> Install(const InstallerState &state) {
+std::optional<FileFault> Install(const InstallerState& state) {
   if (auto fault = ChangeDirectory(state.HostDir)) {
     return fault;
   }
@@ -67,8 +66,7 @@ std::optional<FileFault> Install(const InstallerState &state) {
 // Runs `install` in a child process, so that what it changes about the process
 // (user, limits) stays there; the child's exit code is the error number, 0 for
 // none.
-int InstallInChild(const std::function<void()> &prepare,
-                   const InstallerState &state) {
+int InstallInChild(const std::function<void()>& prepare, const InstallerState& state) {
   const pid_t child = fork();
   if (child == 0) {
     prepare();
@@ -84,7 +82,7 @@ bool IsRoot() { return geteuid() == 0; }
 
 // A fresh directory for the list; the working directory is put back afterwards.
 class ModuleListTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_directory_ = fs::current_path();
     char pattern[] = "/tmp/quimbrel-list-XXXXXX";
@@ -100,8 +98,7 @@ protected:
   fs::path List() const { return directory_ / ListFileName; }
 
   InstallerState StateFor(std::string module_dir) const {
-    return InstallerState{directory_.string(), std::move(module_dir), true,
-                          'I'};
+    return InstallerState{directory_.string(), std::move(module_dir), true, 'I'};
   }
 
   fs::path saved_directory_;
@@ -109,17 +106,14 @@ protected:
 };
 
 struct ContentCase {
-  const char *name;
+  const char* name;
   std::string old_bytes;
-  std::string kept_text; // what stands before the entry afterwards
+  std::string kept_text;  // what stands before the entry afterwards
 };
 
-void PrintTo(const ContentCase &content, std::ostream *out) {
-  *out << content.name;
-}
+void PrintTo(const ContentCase& content, std::ostream* out) { *out << content.name; }
 
-class ListContentTest : public ModuleListTest,
-                        public ::testing::WithParamInterface<ContentCase> {};
+class ListContentTest : public ModuleListTest, public ::testing::WithParamInterface<ContentCase> {};
 
 TEST_P(ListContentTest, EntryFollowsTheText) {
   WriteBytes(List(), GetParam().old_bytes);
@@ -127,8 +121,7 @@ TEST_P(ListContentTest, EntryFollowsTheText) {
 
   EXPECT_EQ(Install(state), std::nullopt);
 
-  EXPECT_EQ(ReadBytes(List()),
-            GetParam().kept_text + ExpectedEntry("D:\\ADDON", state.HostDir));
+  EXPECT_EQ(ReadBytes(List()), GetParam().kept_text + ExpectedEntry("D:\\ADDON", state.HostDir));
 }
 
 const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
@@ -136,40 +129,33 @@ const std::string kJunk(120, 'j');
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
-    ::testing::Values(
-        ContentCase{"EndsWithLineEnd", kLines, kLines},
-        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
-        ContentCase{"SeveralMarksCutAtTheFirst",
-                    kLines + "\x1a"
-                             "old\r\n\x1a\x1a",
-                    kLines},
-        ContentCase{"MarkOnlyBeforeTheLast128Bytes",
-                    kLines + "\x1a" + EndedText(200),
-                    kLines + "\x1a" + EndedText(200)},
-        ContentCase{"EmptyList", "", ""},
-        ContentCase{"MarkAsFirstByteOfShortList",
-                    "\x1a"
-                    "old\r\n",
-                    ""},
-        ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
-        ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
-        ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
-        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk,
-                    kLines},
-        ContentCase{"MarkFirstOfLast128AfterLineEnd",
-                    EndedText(200) + "\x1a" + std::string(127, 'j'),
-                    EndedText(200)},
-        ContentCase{"MarkFirstOfLast128AfterUnendedLine",
-                    std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
-                    std::string(200, 'u') + "\r\n"}),
-    [](const ::testing::TestParamInfo<ContentCase> &param) {
-      return param.param.name;
-    });
+    ::testing::Values(ContentCase{"EndsWithLineEnd", kLines, kLines},
+                      ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+                      ContentCase{"SeveralMarksCutAtTheFirst",
+                                  kLines + "\x1a"
+                                           "old\r\n\x1a\x1a",
+                                  kLines},
+                      ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
+                                  kLines + "\x1a" + EndedText(200)},
+                      ContentCase{"EmptyList", "", ""},
+                      ContentCase{"MarkAsFirstByteOfShortList",
+                                  "\x1a"
+                                  "old\r\n",
+                                  ""},
+                      ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
+                      ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
+                      ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
+                      ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
+                      ContentCase{"MarkFirstOfLast128AfterLineEnd",
+                                  EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
+                      ContentCase{"MarkFirstOfLast128AfterUnendedLine",
+                                  std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
+                                  std::string(200, 'u') + "\r\n"}),
+    [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
 
 TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
   const std::string module_dir = "M:\\" + std::string(123, 'm');
-  const fs::path host =
-      directory_ / std::string(126 - directory_.string().size() - 1, 'h');
+  const fs::path host = directory_ / std::string(126 - directory_.string().size() - 1, 'h');
   fs::create_directory(host);
   WriteBytes(host / ListFileName, kLines);
   const InstallerState state{host.string(), module_dir, true, 'I'};
@@ -201,10 +187,8 @@ TEST_F(ModuleListTest, EmptyAnswersUseTheListInTheWorkingDirectory) {
   EXPECT_EQ(Install(InstallerState{"", "", true, 'I'}), std::nullopt);
 
   EXPECT_EQ(fs::current_path(), directory_);
-  EXPECT_EQ(
-      ReadBytes(List()),
-      kLines +
-          "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
+  EXPECT_EQ(ReadBytes(List()),
+            kLines + "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
 }
 
 TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
@@ -213,11 +197,9 @@ TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
   WriteBytes(directory_ / "GAME" / ListFileName, "");
   ASSERT_EQ(Install(StateFor("D:\\ADDON")), std::nullopt);
 
-  EXPECT_EQ(Install(InstallerState{"GAME", "D:\\ADDON", true, 'I'}),
-            std::nullopt);
+  EXPECT_EQ(Install(InstallerState{"GAME", "D:\\ADDON", true, 'I'}), std::nullopt);
 
-  EXPECT_EQ(ReadBytes(directory_ / "GAME" / ListFileName),
-            ExpectedEntry("D:\\ADDON", "GAME"));
+  EXPECT_EQ(ReadBytes(directory_ / "GAME" / ListFileName), ExpectedEntry("D:\\ADDON", "GAME"));
   const auto fault = Install(InstallerState{"GAME", "D:\\ADDON", true, 'I'});
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, 3);
@@ -240,7 +222,7 @@ TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
     std::ifstream io("/proc/self/io");
     std::string key;
     long long value = 0;
-    io >> key >> value; // rchar: bytes this process has read so far
+    io >> key >> value;  // rchar: bytes this process has read so far
     return value;
   };
   const InstallerState state = StateFor("D:\\ADDON");
@@ -263,17 +245,16 @@ TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
 }
 
 struct FaultCase {
-  const char *name;
-  std::function<void(const fs::path &)> prepare; // given the test's directory
-  std::string host_dir; // "@" stands for the test's directory
+  const char* name;
+  std::function<void(const fs::path&)> prepare;  // given the test's directory
+  std::string host_dir;                          // "@" stands for the test's directory
   int error_number;
   StopPlace place;
 };
 
-void PrintTo(const FaultCase &fault, std::ostream *out) { *out << fault.name; }
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
-class FaultTest : public ModuleListTest,
-                  public ::testing::WithParamInterface<FaultCase> {};
+class FaultTest : public ModuleListTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultTest, NothingChangesAndTheFaultIsNamed) {
   GetParam().prepare(directory_);
@@ -296,8 +277,8 @@ TEST_P(FaultTest, NothingChangesAndTheFaultIsNamed) {
   }
 }
 
-const auto kNothing = [](const fs::path &) {};
-const auto kWithList = [](const fs::path &directory) {
+const auto kNothing = [](const fs::path&) {};
+const auto kWithList = [](const fs::path& directory) {
   WriteBytes(directory / ListFileName, kLines);
 };
 
@@ -305,42 +286,29 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     ::testing::Values(
         FaultCase{"NoList", kNothing, "@", 2, StopPlace::kOpenList},
-        FaultCase{"NoDirectory", kWithList, "@/MISSING", 3,
-                  StopPlace::kChangeDirectory},
-        FaultCase{"FileForDirectory", kWithList, "@/3RDPARTY.DAT", 3,
-                  StopPlace::kChangeDirectory},
+        FaultCase{"NoDirectory", kWithList, "@/MISSING", 3, StopPlace::kChangeDirectory},
+        FaultCase{"FileForDirectory", kWithList, "@/3RDPARTY.DAT", 3, StopPlace::kChangeDirectory},
         FaultCase{"NameTooLong", kWithList, "@/" + std::string(300, 'n'), 3,
                   StopPlace::kChangeDirectory},
         FaultCase{"DirectoryForList",
-                  [](const fs::path &directory) {
-                    fs::create_directory(directory / ListFileName);
-                  },
+                  [](const fs::path& directory) { fs::create_directory(directory / ListFileName); },
                   "@", 5, StopPlace::kOpenList},
-        FaultCase{"DrivePrefix", kWithList, "C:", kNoSuchDrive,
+        FaultCase{"DrivePrefix", kWithList, "C:", kNoSuchDrive, StopPlace::kDrivePrefix},
+        FaultCase{"LowerCaseDrivePrefixWithPath", kWithList, "c:\\GAME", kNoSuchDrive,
                   StopPlace::kDrivePrefix},
-        FaultCase{"LowerCaseDrivePrefixWithPath", kWithList, "c:\\GAME",
-                  kNoSuchDrive, StopPlace::kDrivePrefix},
-        FaultCase{"DigitBeforeColon", kWithList, "1:", kNoSuchDrive,
-                  StopPlace::kDrivePrefix}),
-    [](const ::testing::TestParamInfo<FaultCase> &param) {
-      return param.param.name;
-    });
+        FaultCase{"DigitBeforeColon", kWithList, "1:", kNoSuchDrive, StopPlace::kDrivePrefix}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 
 TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
-  if (!IsRoot())
-    GTEST_SKIP() << "needs root to switch users";
-  fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec |
-                                  fs::perms::others_read |
-                                  fs::perms::others_exec);
+  if (!IsRoot()) GTEST_SKIP() << "needs root to switch users";
+  fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
   WriteBytes(List(), kLines);
-  fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read |
-                              fs::perms::others_read);
+  fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   const int error = InstallInChild(
       [] {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
-          _exit(200);
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(200);
       },
       StateFor("D:\\ADDON"));
 
@@ -357,10 +325,8 @@ TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
         // none.
         const int lowest_free = dup(STDERR_FILENO);
         close(lowest_free);
-        const rlimit limit{static_cast<rlim_t>(lowest_free),
-                           static_cast<rlim_t>(lowest_free)};
-        if (lowest_free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
-          _exit(200);
+        const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+        if (lowest_free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(200);
       },
       StateFor("D:\\ADDON"));
 
@@ -368,22 +334,37 @@ TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
   EXPECT_EQ(ReadBytes(List()), kLines);
 }
 
+// The file size limit lets the entry's first bytes in and refuses the rest: a full disk too.
+TEST_F(ModuleListTest, FileSizeLimitCountsAsAFullDisk) {
+  WriteBytes(List(), kLines);
+
+  const int error = InstallInChild(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const auto size = static_cast<rlim_t>(kLines.size() + 10);
+        const rlimit limit{size, size};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
+      },
+      StateFor("D:\\ADDON"));
+
+  EXPECT_EQ(error, kDiskFull);
+  EXPECT_EQ(ReadBytes(List()), kLines);
+}
+
 // Mount namespaces are per process: once this process has its own, nothing it
 // mounts is seen outside, nor outlives it.
 bool EnterPrivateMounts() {
   static const bool entered =
-      unshare(CLONE_NEWNS) == 0 &&
-      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return entered;
 }
 
 // The list's directory on a small file system of its own.
 class MountedListTest : public ModuleListTest {
-protected:
+ protected:
   void SetUp() override {
     ModuleListTest::SetUp();
-    if (!IsRoot())
-      GTEST_SKIP() << "needs root to mount";
+    if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
     ASSERT_TRUE(EnterPrivateMounts()) << std::strerror(errno);
     disk_ = directory_ / "DISK";
     fs::create_directory(disk_);
@@ -393,15 +374,13 @@ protected:
   }
 
   void TearDown() override {
-    if (mounted_)
-      umount2(disk_.c_str(), MNT_DETACH);
+    if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
     ModuleListTest::TearDown();
   }
 
   // Takes every free block, so the next block any file needs is refused.
   void FillDisk() const {
-    const int fd =
-        open((disk_ / "FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open((disk_ / "FILLER").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::string block(4096, 'f');
     while (write(fd, block.data(), block.size()) > 0) {
@@ -418,8 +397,7 @@ protected:
   bool mounted_ = false;
 };
 
-class FullDiskTest : public MountedListTest,
-                     public ::testing::WithParamInterface<ContentCase> {};
+class FullDiskTest : public MountedListTest, public ::testing::WithParamInterface<ContentCase> {};
 
 // The list's last block is full, has a few bytes of room, or ends in a mark and
 // a short tail: the entry meets a full disk at once or after a short write, and
@@ -436,23 +414,20 @@ TEST_P(FullDiskTest, ListIsPutBackWhenTheDiskIsFull) {
   EXPECT_EQ(ReadBytes(disk_ / ListFileName), GetParam().old_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, FullDiskTest,
-    ::testing::Values(ContentCase{"LastBlockFull", EndedText(4096), ""},
-                      ContentCase{"RoomForAFewBytes", EndedText(4090), ""},
-                      ContentCase{"MarkAndTailInTheLastBlock",
-                                  EndedText(4088) + "\x1a"
-                                                    "jjjjjjj",
-                                  ""}),
-    [](const ::testing::TestParamInfo<ContentCase> &param) {
-      return param.param.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Lists, FullDiskTest,
+                         ::testing::Values(ContentCase{"LastBlockFull", EndedText(4096), ""},
+                                           ContentCase{"RoomForAFewBytes", EndedText(4090), ""},
+                                           ContentCase{"MarkAndTailInTheLastBlock",
+                                                       EndedText(4088) + "\x1a"
+                                                                         "jjjjjjj",
+                                                       ""}),
+                         [](const ::testing::TestParamInfo<ContentCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
   WriteBytes(disk_ / ListFileName, kLines);
-  ASSERT_EQ(
-      mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
-      0)
+  ASSERT_EQ(mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
 
   const auto fault = Install(StateOnDisk());
@@ -463,5 +438,5 @@ TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
   EXPECT_EQ(ReadBytes(disk_ / ListFileName), kLines);
 }
 
-} // namespace
-} // namespace installer
+}  // namespace
+}  // namespace installer
