@@ -205,6 +205,18 @@ TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
   EXPECT_EQ(fault->error_number, 3);
 }
 
+// The console gives a typed "ä" as the code page's byte 132; the directory on disk is UTF-8.
+TEST_F(ModuleListTest, HostDirOutsideAsciiFindsItsUtf8Directory) {
+  fs::create_directory(directory_ / "g\xc3\xa4me");
+  WriteBytes(directory_ / "g\xc3\xa4me" / ListFileName, "");
+  const std::string typed = directory_.string() + "/g\x84me";
+
+  EXPECT_EQ(Install(InstallerState{typed, "D:\\ADDON", true, 'I'}), std::nullopt);
+
+  EXPECT_EQ(ReadBytes(directory_ / "g\xc3\xa4me" / ListFileName),
+            ExpectedEntry("D:\\ADDON", typed));
+}
+
 // A list of a gibibyte, nearly all of it a hole: the install reads only its end
 // and copies none of it, so it stays the same file with next to nothing
 // allocated.
