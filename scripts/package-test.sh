@@ -16,18 +16,10 @@ fail() {
   exit 1
 }
 
+# shellcheck source=scripts/lib/packages.sh
+source scripts/lib/packages.sh
 install_build_tools() {
-  local missing=()
-  command -v cmake >/dev/null || missing+=(cmake)
-  command -v ninja >/dev/null || missing+=(ninja-build)
-  command -v g++ >/dev/null || missing+=(g++)
-  command -v gzip >/dev/null || missing+=(gzip)
-  command -v file >/dev/null || missing+=(file)
-  [[ -x /usr/bin/python3 ]] || missing+=(python3)
-  if ((${#missing[@]})); then
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-  fi
+  install_missing_packages cmake ninja-build g++ gzip file python3 man-db
 }
 
 build_package() {

@@ -17,18 +17,10 @@ fail() {
   exit 1
 }
 
+# shellcheck source=scripts/lib/packages.sh
+source scripts/lib/packages.sh
 install_tools() {
-  local missing=()
-  command -v Xvfb >/dev/null || missing+=(xvfb)
-  command -v xterm >/dev/null || missing+=(xterm)
-  command -v xdotool >/dev/null || missing+=(xdotool)
-  [[ -x /usr/bin/import ]] || missing+=(imagemagick)
-  compgen -G '/usr/share/fonts/X11/misc/10x20*' >/dev/null || missing+=(xfonts-base)
-  if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-  fi
+  install_missing_packages cmake ninja-build g++ xvfb xterm xdotool imagemagick xfonts-base
 }
 
 build_program() {
