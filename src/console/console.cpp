@@ -174,15 +174,15 @@ void Console::OpenConsole() {
   state.open = true;
 }
 
+// A clear and a move go out with the next line or before the next wait, so that a line and the
+// move before it leave in one write; the cursor is where the model's is whenever anyone can look.
 void Console::ClearScreen() {
   state_->screen.Clear();
   state_->emitter.ClearScreen();
-  state_->Present();
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
   state_->screen.MoveCursor(Position{column, row});
-  state_->Present();
 }
 
 void Console::SetForeground(std::uint8_t colour) {
@@ -229,6 +229,7 @@ std::string Console::GetLine() {
 }
 
 void Console::Pause(std::chrono::milliseconds duration) {
+  state_->Present();
   if (duration > std::chrono::milliseconds::zero()) {
     state_->port.Sleep(duration);
   }
@@ -241,6 +242,7 @@ void Console::CloseConsole() {
     return;
   }
   state.open = false;
+  state.emitter.MoveCursor(state.screen.Cursor());
   const std::string waiting = state.emitter.TakeOutput();
   if (!waiting.empty()) {
     state.port.Write(waiting);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/code_page_437.hpp"
@@ -35,6 +36,7 @@ class ConsoleTest : public testing::Test {
   void SetUp() override {
     console.OpenConsole();
     console.ClearScreen();
+    console.Pause(milliseconds{0});  // sends the clear
     terminal.ForgetWrites();
   }
 
@@ -88,6 +90,7 @@ TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
   rig.console.MoveCursor(static_cast<std::uint8_t>(columns), static_cast<std::uint8_t>(rows));
   rig.console.MoveCursor(static_cast<std::uint8_t>(columns + 1), 1);
   rig.console.MoveCursor(1, static_cast<std::uint8_t>(rows + 1));
+  rig.console.Pause(milliseconds{0});
   EXPECT_EQ(rig.terminal.Screen().CursorColumn(), columns);
   EXPECT_EQ(rig.terminal.Screen().CursorRow(), rows);
 
@@ -137,9 +140,10 @@ TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen) {
   EXPECT_EQ(terminal.Screen().At(10, 10).glyph, "x");
 }
 
-// A menu's worth of lines: each move and colour goes out once, in its shortest
-// form, and each line in one write.
+// A menu's worth of lines: the clear and each move and colour go out once, in
+// the shortest form, in one write with the line they come before.
 TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
+  console.ClearScreen();
   console.SetForeground(5);
   console.MoveCursor(23, 8);
   console.PutLine("Title");
@@ -150,10 +154,45 @@ TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.MoveCursor(31, 12);
   console.PutLine("(I) Install");
   console.MoveCursor(1, 13);
-  EXPECT_EQ(terminal.Writes(),
-            (std::vector<std::string>{"\x1b[8;23H", "\x1b[35mTitle\r\n", "\n\n\x1b[30C",
-                                      "\x1b[32m(C) Configure\r\n", "\x1b[30C", "(I) Install\r\n"}));
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[2J\x1b[8;23H\x1b[35mTitle\r\n",
+                                                         "\n\n\x1b[30C\x1b[32m(C) Configure\r\n",
+                                                         "\x1b[30C(I) Install\r\n"}));
   EXPECT_EQ(terminal.Screen().Row(12), std::string(30, ' ') + "(I) Install");
+}
+
+// A clear or a move waits for the line it comes before, and goes out before any
+// wait and at the close, so the terminal's cursor is the model's whenever the
+// program waits or ends.
+TEST_F(ConsoleTest, ClearAndMoveLeaveWithTheNextLineOrBeforeTheNextWait) {
+  console.MoveCursor(5, 3);
+  EXPECT_EQ(terminal.Output(), "");
+  console.PutLine("one");
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[3;5Hone\r\n"});
+
+  using Seen = std::tuple<int, int, std::string>;  // cursor column and row, and row 3
+  const auto look = [&] {
+    return Seen{terminal.Screen().CursorColumn(), terminal.Screen().CursorRow(),
+                terminal.Screen().Row(3)};
+  };
+  Seen at_read;
+  Seen at_sleep;
+  console.ClearScreen();
+  console.MoveCursor(7, 9);
+  terminal.Type("k", [&] { at_read = look(); });
+  EXPECT_EQ(console.GetKey(), 'k');
+  console.MoveCursor(20, 12);
+  terminal.DuringSleep([&] { at_sleep = look(); });
+  console.Pause(milliseconds{500});
+  EXPECT_EQ(at_read, (Seen{7, 9, ""}));
+  EXPECT_EQ(at_sleep, (Seen{20, 12, ""}));
+
+  console.MoveCursor(30, 15);
+  const std::size_t writes = terminal.CountOf(Call::kWrite);
+  console.CloseConsole();
+  EXPECT_EQ(terminal.CountOf(Call::kWrite), writes + 1);
+  EXPECT_EQ(terminal.Calls().back(), Call::kClose);
+  ExpectCursorAt(30, 15);
 }
 
 TEST_F(ConsoleTest, EachPutLineIsOneWrite) {
@@ -170,7 +209,8 @@ TEST_F(ConsoleTest, LineOf80CharactersWrapsAtOnceAndSkipsTheNextRow) {
   console.MoveCursor(1, 5);
   terminal.ForgetWrites();
   console.PutLine(std::string(80, 'x'));
-  EXPECT_EQ(terminal.Output(), std::string(80, 'x') + "\r\n\n");
+  EXPECT_EQ(terminal.Writes(),
+            std::vector<std::string>{"\x1b[5H" + std::string(80, 'x') + "\r\n\n"});
   EXPECT_EQ(terminal.Screen().Row(5), std::string(80, 'x'));
   EXPECT_EQ(terminal.Screen().Row(6), "keep");
   ExpectCursorAt(1, 7);
@@ -194,7 +234,7 @@ TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
   console.MoveCursor(80, 25);
   terminal.ForgetWrites();
   console.PutLine("Z");
-  EXPECT_EQ(terminal.Output(), "Z\r\n\n");
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25;80HZ\r\n\n"});
   EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
   EXPECT_EQ(terminal.Screen().Row(24), "");
   ExpectCursorAt(1, 25);
@@ -213,12 +253,13 @@ TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.SetForeground(14);
   terminal.ForgetWrites();
   console.ClearScreen();
-  EXPECT_EQ(terminal.Output(),
-            "\x1b[2J\x1b[H");  // the background is never changed
-  for (int row = 1; row <= 25; ++row) {
+  console.PutLine("new");
+  EXPECT_EQ(terminal.Writes(),  // the background is never changed
+            std::vector<std::string>{"\x1b[2J\x1b[H\x1b[93mnew\r\n"});
+  EXPECT_EQ(terminal.Screen().Row(1), "new");
+  for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
   }
-  console.PutLine("new");
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 93);
   EXPECT_FALSE(terminal.Screen().At(1, 1).blink);
 }
@@ -379,7 +420,7 @@ TEST_F(ConsoleTest, BreakDuringPauseWaitsForTheNextLineWhichShowsFirst) {
   console.MoveCursor(1, 10);
   EXPECT_EQ(ExitCodeOf([&] { console.PutLine("next"); }), 255);
   EXPECT_EQ(terminal.Sleeps(), std::vector<milliseconds>{milliseconds{2000}});
-  EXPECT_EQ(terminal.Writes().back(), "\x1b[93mnext\r\n^C\r\n");
+  EXPECT_EQ(terminal.Writes().back(), "\x1b[2J\x1b[9B\x1b[93mnext\r\n^C\r\n");
   EXPECT_EQ(terminal.Screen().Row(10), "next");
   EXPECT_EQ(terminal.Screen().Row(11), "^C");
 }
@@ -443,10 +484,10 @@ TEST_F(ConsoleTest, LineEchoesEachKeyBeforeReadingTheNext) {
   terminal.Type("b");
   terminal.Type("\r");
   EXPECT_EQ(console.GetLine(), "ab");
-  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[93ma", "b", "\r\n"}));
-  const std::vector<Call> tail(terminal.Calls().end() - 6, terminal.Calls().end());
-  EXPECT_EQ(tail, (std::vector<Call>{Call::kRead, Call::kWrite, Call::kRead, Call::kWrite,
-                                     Call::kRead, Call::kWrite}));
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[5;10H", "\x1b[93ma", "b", "\r\n"}));
+  const std::vector<Call> tail(terminal.Calls().end() - 7, terminal.Calls().end());
+  EXPECT_EQ(tail, (std::vector<Call>{Call::kWrite, Call::kRead, Call::kWrite, Call::kRead,
+                                     Call::kWrite, Call::kRead, Call::kWrite}));
   EXPECT_EQ(terminal.Screen().Row(5), std::string(9, ' ') + "ab");
   EXPECT_EQ(terminal.Screen().At(11, 5).foreground, 93);
   ExpectCursorAt(1, 6);
