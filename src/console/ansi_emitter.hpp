@@ -43,6 +43,9 @@ class AnsiEmitter {
   void ClearScreen();
   void MoveCursor(Position to);
 
+  // False until the first byte that places the cursor: nothing has been shown yet.
+  bool KnowsCursor() const { return cursor_.has_value(); }
+
   // The bytes built since the last call.
   std::string TakeOutput();
   const std::string& PendingOutput() const { return out_; }

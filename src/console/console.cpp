@@ -242,7 +242,10 @@ void Console::CloseConsole() {
     return;
   }
   state.open = false;
-  state.emitter.MoveCursor(state.screen.Cursor());
+  // A console that has shown nothing leaves the terminal untouched.
+  if (state.emitter.KnowsCursor()) {
+    state.emitter.MoveCursor(state.screen.Cursor());
+  }
   const std::string waiting = state.emitter.TakeOutput();
   if (!waiting.empty()) {
     state.port.Write(waiting);

@@ -63,6 +63,13 @@ TEST(ConsoleOpen, WritesNothingAndForgetsAnEarlierBreak) {
   EXPECT_FALSE(rig.break_flag.IsSet());
 }
 
+TEST(ConsoleOpen, ClosingBeforeAnyOutputWritesNothing) {
+  Rig rig;
+  rig.console.OpenConsole();
+  rig.console.CloseConsole();
+  EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kClose}));
+}
+
 TEST(ConsoleOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   Rig rig;
   rig.console.OpenConsole();
