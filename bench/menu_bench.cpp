@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_capture.hpp"
 #include "machine_facts.hpp"
 #include "module_lists.hpp"
 #include "program_linking.hpp"
@@ -37,8 +38,11 @@ struct Options {
 struct MenuSamples {
   std::vector<double> first_bytes, first_ms, redraw_bytes, redraw_ms, rss_kib, high_water_kib;
   bool colours_right = true;
+  std::string first_frame, redraw;  // of the last run
 
   void Add(const MenuRun& run) {
+    first_frame = run.first_frame;
+    redraw = run.redraw;
     first_bytes.push_back(run.first_bytes);
     first_ms.push_back(run.first_ms);
     redraw_bytes.push_back(run.redraw_bytes);
@@ -85,6 +89,7 @@ struct Setting {
   ListDirectory menu_directory, small_list, large_list;
   std::vector<std::string> reference;
   std::string strace;
+  std::string file_system;
 };
 
 void PrintUsage() {
@@ -94,6 +99,15 @@ void PrintUsage() {
             << kShortIterations
             << " iterations, to show the benchmark works\n"
                "  --menu-only  only the menu figures, for a program that has no other screen\n";
+}
+
+// The programs start in directories of their own, so a path given relative to here is made whole.
+std::string AbsolutePath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string whole(resolved);
+  std::free(resolved);
+  return whole;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -107,12 +121,12 @@ Options ParseOptions(int argc, char** argv) {
     } else if (argument == "--iterations" && has_value) {
       options.iterations = std::max(1, std::atoi(arguments[++i].c_str()));
     } else if (argument == "--installer" && has_value) {
-      options.installer = arguments[++i];
+      options.installer = AbsolutePath(arguments[++i]);
       options.build = "given";
     } else if (argument == "--menu-only") {
       options.menu_only = true;
     } else if (argument == "--floor" && has_value) {
-      options.floor = arguments[++i];
+      options.floor = AbsolutePath(arguments[++i]);
     } else {
       PrintUsage();
       std::exit(argument == "--help" ? 0 : 2);
@@ -162,6 +176,7 @@ Setting PrepareSetting(const Options& options) {
   Setting setting;
   setting.options = options;
   setting.scratch = MakeScratchDirectory();
+  setting.file_system = DescribeFileSystem(setting.scratch);
   setting.menu_directory = MakeListDirectory(setting.scratch, "menu", kSmallList);
   setting.small_list = MakeListDirectory(setting.scratch, "list-1KiB", kSmallList);
   setting.large_list = MakeListDirectory(setting.scratch, "list-1GiB", kLargeList);
@@ -310,8 +325,8 @@ std::string ReferenceTable(const Setting& setting, const Samples& samples) {
 void PrintReport(const Setting& setting, const Samples& samples) {
   std::cout << "Machine: " << DescribeMachine() << "\n"
             << "Runs: " << setting.options.iterations
-            << " paired iterations, order swapped each time; lists on "
-            << DescribeFileSystem(setting.scratch) << "\n"
+            << " paired iterations, order swapped each time; lists on " << setting.file_system
+            << "\n"
             << "Installer: " << setting.options.installer << "\n"
             << "Floor: " << setting.options.floor << "\n"
             << "Figures: median [min..max] over the iterations; a ratio is taken per pair.\n\n"
@@ -321,6 +336,11 @@ void PrintReport(const Setting& setting, const Samples& samples) {
   if (!samples.installer.colours_right) {
     std::cout << "Warning: the installer's menu is not in the colours 5, 10 and 2.\n";
   }
+  std::cout << "\nBytes on the wire, as C escapes:\n"
+            << "  installer, first frame: \"" << EscapeBytes(samples.installer.first_frame)
+            << "\"\n"
+            << "  installer, redraw:      \"" << EscapeBytes(samples.installer.redraw) << "\"\n"
+            << "  floor, every frame:     \"" << EscapeBytes(samples.floor.first_frame) << "\"\n";
   std::cout << "ru_maxrss of a bare fork of this driver: " << MeasureBareForkRss()
             << " KiB (a child's peak below this cannot be told apart).\n";
 }

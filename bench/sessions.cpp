@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "frame_capture.hpp"
 #include "pty_process.hpp"
+#include "sample_stats.hpp"
 #include "screen_mirror.hpp"
 
 namespace bench {
@@ -43,6 +45,8 @@ constexpr std::string_view kConfirmQuestion = "Are both of these correct?";
 constexpr std::string_view kInstalled = "INSTALLED";
 constexpr milliseconds kEndLimit{5000};
 constexpr off_t kEntryBytes = 57;  // both answers empty
+// A redraw takes a tenth of a millisecond, so each run times several and keeps their median.
+constexpr int kRedrawsPerRun = 5;
 
 bool ShowsText(const ScreenMirror& screen, Position at, std::string_view text) {
   return screen.Text(at, static_cast<int>(text.size())) == text;
@@ -117,8 +121,17 @@ struct Session {
   Session(const std::vector<std::string>& argv, const std::string& directory)
       : process(argv, directory), screen([this](std::string_view reply) { process.Send(reply); }) {}
 
+  // Waits for the frame; when it does not come, the message also tells how the program ended.
   Frame Await(const FrameTest& test, const std::string& what, CaptureLimits limits = {}) {
-    return CaptureFrame(process, screen, test, what, limits);
+    try {
+      return CaptureFrame(process, screen, test, what, limits);
+    } catch (const std::runtime_error& missing) {
+      process.Signal(SIGKILL);
+      const ExitReport end = process.Finish(kEndLimit);
+      throw std::runtime_error(std::string(missing.what()) +
+                               (end.exited ? "; exit code " : "; signal ") +
+                               std::to_string(end.code));
+    }
   }
 
   // Sends `keys` and returns the bytes and time of what the program answers, up to the frame.
@@ -152,10 +165,18 @@ MenuRun RunMenuSession(const std::vector<std::string>& argv, const std::string& 
   MenuRun run;
   const Frame first = session.Await(MenuFrameDone, argv[0] + ": first menu frame");
   run.first_bytes = static_cast<double>(first.bytes.size());
+  run.first_frame = first.bytes;
   run.first_ms = MillisecondsBetween(session.process.started(), first.last_byte);
   run.colours_right = MenuInColours(session.screen);
-  const Frame redraw = session.Answer("x", MenuFrameDone, argv[0] + ": redraw", run.redraw_ms);
-  run.redraw_bytes = static_cast<double>(redraw.bytes.size());
+  std::vector<double> redraw_times;
+  for (int key = 0; key < kRedrawsPerRun; ++key) {
+    double taken = 0;
+    const Frame redraw = session.Answer("x", MenuFrameDone, argv[0] + ": redraw", taken);
+    redraw_times.push_back(taken);
+    run.redraw_bytes = std::max(run.redraw_bytes, static_cast<double>(redraw.bytes.size()));
+    run.redraw = redraw.bytes;
+  }
+  run.redraw_ms = Summarise(redraw_times).median;
   run.high_water_kib = ReadProcessFigure(session.process.pid(), "status", "VmHWM:");
   session.process.Send("q");
   const ExitReport end = session.process.Finish(kEndLimit);

@@ -5,15 +5,17 @@
 
 namespace bench {
 
-// One start of a menu program: first frame, a key that is no choice, then q.
+// One start of a menu program: first frame, a few keys that are no choice, then q.
 struct MenuRun {
   double first_bytes = 0;
-  double first_ms = 0;  // from fork to the frame's last byte
-  double redraw_bytes = 0;
-  double redraw_ms = 0;       // from the key to the redraw's last byte
+  double first_ms = 0;        // from fork to the frame's last byte
+  double redraw_bytes = 0;    // the largest of the redraws
+  double redraw_ms = 0;       // from the key to the redraw's last byte, the median of the redraws
   double max_rss_kib = 0;     // ru_maxrss from wait4
   double high_water_kib = 0;  // VmHWM just before q: the program's own pages, none from the fork
   bool colours_right = false;
+  std::string first_frame;  // the bytes on the wire
+  std::string redraw;
 };
 
 // One start of the installer through its line editor, the configuration and one install.
