@@ -54,7 +54,7 @@ struct MenuSamples {
 };
 
 struct InstallSamples {
-  std::vector<double> echo_bytes[2], echo_ms[2], install_ms, bytes_read;
+  std::vector<double> echo_bytes[2], echo_ms[2], install_ms, bytes_read, direct_append_ms;
 
   void Add(const InstallRun& run) {
     for (int key = 0; key < 2; ++key) {
@@ -194,9 +194,12 @@ void RemoveSetting(const Setting& setting) {
   rmdir(setting.scratch.c_str());
 }
 
-InstallRun InstallOnce(const Setting& setting, const ListDirectory& list) {
+// One install by the installer, then the same file work done directly, on a fresh list each.
+void MeasureInstall(const Setting& setting, const ListDirectory& list, InstallSamples& samples) {
   ResetList(list);
-  return RunInstallSession({setting.options.installer}, list.directory, list.list);
+  samples.Add(RunInstallSession({setting.options.installer}, list.directory, list.list));
+  ResetList(list);
+  samples.direct_append_ms.push_back(TimeDirectAppend(list));
 }
 
 // Pairs run back to back, the order swapped every iteration, so drift hits both sides alike.
@@ -207,11 +210,11 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
     if ((turn == 0) == installer_first) {
       samples.installer.Add(RunMenuSession({setting.options.installer}, menus));
       if (!setting.options.menu_only)
-        samples.small_list.Add(InstallOnce(setting, setting.small_list));
+        MeasureInstall(setting, setting.small_list, samples.small_list);
     } else {
       samples.floor.Add(RunMenuSession({setting.options.floor}, menus));
       if (!setting.options.menu_only)
-        samples.large_list.Add(InstallOnce(setting, setting.large_list));
+        MeasureInstall(setting, setting.large_list, samples.large_list);
     }
   }
   if (!setting.reference.empty() && !setting.options.menu_only) {
@@ -294,6 +297,11 @@ std::string InstallTable(const Samples& samples) {
   table.AddRow({"Time, ms from key", FormatSummary(Summarise(small.install_ms), 2),
                 FormatSummary(Summarise(large.install_ms), 2), FormatSummary(ratio, 2), "≤ 1.2",
                 FormatVerdict(ratio.median, 1.2)});
+  const Summary direct = Summarise(PairRatios(large.direct_append_ms, small.direct_append_ms));
+  table.AddRow({"Same file work done directly, ms (reference)",
+                FormatSummary(Summarise(small.direct_append_ms), 2),
+                FormatSummary(Summarise(large.direct_append_ms), 2), FormatSummary(direct, 2), "—",
+                "—"});
   const Summary small_read = Summarise(small.bytes_read);
   const Summary large_read = Summarise(large.bytes_read);
   table.AddRow({"Bytes read (rchar over the step, less the key)", FormatSummary(small_read, 0),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -44,6 +45,24 @@ void ResetList(const ListDirectory& list) {
   for (off_t at = list.size - dense_part; at < list.size; at += line)
     WriteLineAt(fd, at, list.list);
   if (ftruncate(fd, list.size) != 0 || close(fd) != 0) throw ListError("cannot size", list.list);
+}
+
+double TimeDirectAppend(const ListDirectory& list) {
+  const std::string entry(57, 'e');
+  char tail[128];
+  const auto started = std::chrono::steady_clock::now();
+  const int fd = open(list.list.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw ListError("cannot open", list.list);
+  struct stat status {};
+  const bool done = fstat(fd, &status) == 0 &&
+                    pread(fd, tail, sizeof tail, status.st_size - off_t{sizeof tail}) > 0 &&
+                    pwrite(fd, entry.data(), entry.size(), status.st_size) ==
+                        static_cast<ssize_t>(entry.size()) &&
+                    fsync(fd) == 0;
+  if (close(fd) != 0 || !done) throw ListError("cannot append to", list.list);
+  const auto ended = std::chrono::steady_clock::now();
+  ResetList(list);
+  return std::chrono::duration<double, std::milli>(ended - started).count();
 }
 
 void RemoveListDirectory(const ListDirectory& list) {
