@@ -1,6 +1,7 @@
 #include "pty_process.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -58,6 +59,9 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::string& 
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw SystemError("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // The child shares this process's resident pages until its exec and its ru_maxrss counts them,
+  // so memory freed by earlier runs is handed back first.
+  malloc_trim(0);
   started_ = Clock::now();
   pid_ = fork();
   if (pid_ == 0) {
