@@ -1,5 +1,5 @@
-// The configuration screen and the removal instructions, driven through the
-// built installer in a pseudo-terminal and read back from the emulated screen.
+// The configuration screen and the removal instructions, driven through the built installer in a
+// pseudo-terminal and read back from the emulated screen.
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,9 @@ constexpr int kLightMagenta = 13;
 constexpr int kYellow = 11;
 
 constexpr std::u32string_view kHostPrompt =
-    U"Enter the directory that your VURN game resides in (don't include the "
-    U"'\\')";
+    U"Enter the directory that your VURN game resides in (don't include the '\\')";
 constexpr std::u32string_view kModulePrompt =
-    U"Enter the directory that The Quimbrel resides in (don't include the "
-    U"'\\')";
+    U"Enter the directory that The Quimbrel resides in (don't include the '\\')";
 constexpr std::u32string_view kQuestion = U"Are both of these correct?";
 constexpr std::string_view kQuestionBytes = "Are both of these correct?";
 constexpr std::string_view kGotItBytes = "Got it?";
@@ -38,6 +36,11 @@ constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kEsc = "\x1b";
 constexpr std::string_view kRecallOne = "\x04";  // Ctrl-D
 constexpr std::string_view kRecallAll = "\x06";  // Ctrl-F
+// Keys without a character, as xterm sends them, and the PC's second character of each.
+constexpr std::string_view kF1 = "\x1bOP";           // ';'
+constexpr std::string_view kShiftF6 = "\x1b[17;2~";  // 'Y'
+constexpr std::string_view kPgDn = "\x1b[6~";        // 'Q'
+constexpr std::string_view kAlt2 = "\x1b\x32";       // Esc and the digit; 'y'
 
 // ASCII as the screen shows it.
 std::u32string Widen(std::string_view ascii) {
@@ -72,8 +75,7 @@ struct Line {
   std::u32string text;
 };
 
-// A whole screen: the texts in one colour, blanks everywhere else, and the
-// cursor.
+// A whole screen: the texts in one colour, blanks everywhere else, and the cursor.
 struct Screen {
   std::vector<Line> lines;
   std::pair<int, int> cursor;
@@ -99,8 +101,7 @@ bool Matches(const PtySession& session, const Screen& screen) {
   return session.Cursor() == screen.cursor;
 }
 
-// Columns of the line whose cells are not in the screen's colour on the default
-// background.
+// Columns of the line whose cells are not in the screen's colour on the default background.
 std::string MiscolouredColumns(const PtySession& session, const Line& line, int colour) {
   std::string columns;
   const int end = line.column + static_cast<int>(line.text.size());
@@ -114,8 +115,7 @@ std::string MiscolouredColumns(const PtySession& session, const Line& line, int 
   return columns;
 }
 
-// Waits until the screen shows `screen`, then checks every row, the colours and
-// the cursor.
+// Waits until the screen shows `screen`, then checks every row, the colours and the cursor.
 bool ExpectShown(PtySession& session, const Screen& screen) {
   const bool shown = session.WaitFor([&](const PtySession& s) { return Matches(s, screen); });
   for (int row = 1; row <= kRows; ++row) {
@@ -160,15 +160,9 @@ Screen Confirmation(std::u32string_view host, std::u32string_view module) {
 }
 
 Screen Instructions() {
-  return {{{7, 5,
-            U"Sorry this is a registered only feature!  Just kidding!  Actually "
-            U"there"},
-           {8, 5,
-            U"isn't an auto de-installation procedure.  To remove this IGM, fire "
-            U"up the"},
-           {9, 5,
-            U"3rdparty.dat in your favorite text editor.  Look for the line that "
-            U"has"},
+  return {{{7, 5, U"Sorry this is a registered only feature!  Just kidding!  Actually there"},
+           {8, 5, U"isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
+           {9, 5, U"3rdparty.dat in your favorite text editor.  Look for the line that has"},
            {10, 5, U"`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
            {11, 5, U"directly above it, save and exit."},
            {13, 5, U"Got it?"}},
@@ -205,8 +199,7 @@ class ScreensEndToEnd : public ::testing::Test {
     return ExpectShown(session_, opened);
   }
 
-  // Types two ASCII answers, each after its own prompt, and waits for them to
-  // be shown back.
+  // Types two ASCII answers, each after its own prompt, and waits for them to be shown back.
   bool AnswerBoth(std::string_view host, std::string_view module) {
     session_.Send(Join({host, kEnter}));
     if (!ExpectShown(session_, ModuleQuestion(Widen(host), U""))) {
@@ -233,8 +226,7 @@ class ConfigureScreenEndToEnd : public ScreensEndToEnd {
 };
 
 TEST_F(ConfigureScreenEndToEnd, AsksBothQuestionsAndShowsTheAnswersBackExactlyAsTyped) {
-  // Lower case, inner and trailing blanks and trailing backslashes are all
-  // kept.
+  // Lower case, inner and trailing blanks and trailing backslashes are all kept.
   session_.Send("c:\\my games\\vurn\\ ");
   ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"c:\\my games\\vurn\\ ")));
   session_.Send(kEnter);
@@ -254,8 +246,7 @@ TEST_F(ConfigureScreenEndToEnd, EmptyAnswersLeaveTwoBlanksInTheConfirmationLines
 }
 
 TEST_F(ConfigureScreenEndToEnd, CodePage437CharactersAreKeptAndShownBackAsTheSameGlyphs) {
-  // The euro sign has no place in the code page, so the line editor never sees
-  // it.
+  // The euro sign has no place in the code page, so the line editor never sees it.
   session_.Send("Caf\xc3\xa9 \xe2\x82\xac\xc2\xbd");
   ASSERT_TRUE(ExpectShown(session_, HostQuestion(U"Café ½")));
   session_.Send(Join({kEnter,
@@ -315,8 +306,7 @@ TEST_F(ConfigureScreenEndToEnd, RecallKeysBringBackNothingAtTheFirstPromptOfTheR
   EXPECT_TRUE(ExpectShown(session_, HostQuestion(U"z")));
 }
 
-// Keys typed at the module prompt right after ABCD was the answer to the first
-// prompt.
+// Keys typed at the module prompt right after ABCD was the answer to the first prompt.
 struct RecallCase {
   std::string name;
   std::string keys;
@@ -344,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecallCase{"RecallOneAfterTyping", Join({"XY", kRecallOne}), U"XYC"}),
     NameOf<RecallCase>);
 
-// How the operator gets back to the first prompt after answering WXYZ at the
-// second one.
+// How the operator gets back to the first prompt after answering WXYZ at the second one.
 class ConfigureRecallOfTheModuleAnswer : public ConfigureScreenEndToEnd,
                                          public ::testing::WithParamInterface<KeyCase> {};
 
@@ -393,8 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConfigureRefusal,
                                            KeyCase{"Blank", " "}, KeyCase{"CtrlC", "\x03"}),
                          NameOf<KeyCase>);
 
-// Keys that arrive as code 0 and a second character, which the next answer must
-// never receive.
+// Keys that arrive as code 0 and a second character, which the next answer must never receive.
 class ConfigureTwoCharacterKey : public ConfigureScreenEndToEnd,
                                  public ::testing::WithParamInterface<KeyCase> {};
 
@@ -413,9 +401,9 @@ TEST_P(ConfigureTwoCharacterKey, AsksAgainOnceWithoutTheSecondCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConfigureTwoCharacterKey,
-                         ::testing::Values(KeyCase{"F1", "\x1bOP"},           // 0, ';'
-                                           KeyCase{"ShiftF6", "\x1b[17;2~"},  // 0, 'Y'
-                                           KeyCase{"PgDn", "\x1b[6~"}),       // 0, 'Q'
+                         ::testing::Values(KeyCase{"F1", std::string(kF1)},
+                                           KeyCase{"ShiftF6", std::string(kShiftF6)},
+                                           KeyCase{"PgDn", std::string(kPgDn)}),
                          NameOf<KeyCase>);
 
 class RemovalScreenEndToEnd : public ScreensEndToEnd {};
@@ -429,9 +417,8 @@ TEST_F(RemovalScreenEndToEnd, LooksTheSameBeforeAndAfterConfiguring) {
   EXPECT_TRUE(Choose("u", Instructions()));
 }
 
-// A key at the removal screen: how often it makes the screen draw itself again,
-// and whether it leaves to the menu by itself. A two-character key counts as
-// two keys.
+// A key at the removal screen: how often it makes the screen draw itself again, and whether it
+// leaves to the menu by itself. A two-character key counts as two keys.
 struct RemovalKeyCase {
   std::string name;
   std::string bytes;
@@ -467,14 +454,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, RemovalScreenKey,
                                            RemovalKeyCase{"Esc", std::string(kEsc), 1, false},
                                            RemovalKeyCase{"Enter", std::string(kEnter), 1, false},
                                            RemovalKeyCase{"Blank", " ", 1, false},
-                                           RemovalKeyCase{"ShiftF6", "\x1b[17;2~", 1,
-                                                          true},  // 0, 'Y'
-                                           RemovalKeyCase{"Alt2",
-                                                          "\x1b"
-                                                          "2",
-                                                          1, true},                       // 0, 'y'
-                                           RemovalKeyCase{"F1", "\x1bOP", 2, false},      // 0, ';'
-                                           RemovalKeyCase{"PgDn", "\x1b[6~", 2, false}),  // 0, 'Q'
+                                           RemovalKeyCase{"ShiftF6", std::string(kShiftF6), 1,
+                                                          true},
+                                           RemovalKeyCase{"Alt2", std::string(kAlt2), 1, true},
+                                           RemovalKeyCase{"F1", std::string(kF1), 2, false},
+                                           RemovalKeyCase{"PgDn", std::string(kPgDn), 2, false}),
                          NameOf<RemovalKeyCase>);
 
 }  // namespace
