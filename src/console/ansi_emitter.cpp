@@ -1,6 +1,8 @@
 #include "console/ansi_emitter.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <utility>
 
@@ -25,76 +27,156 @@ int ForegroundCode(const std::optional<std::uint8_t>& foreground) {
   return kForegroundCodes.at(*foreground % kForegroundCodes.size());
 }
 
+// Every character drawn passes through here, so the moves are weighed by their lengths and only
+// the chosen one is built.
+
+int DigitCount(int number) {
+  int digits = 1;
+  for (; number >= 10; number /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+void AppendNumber(std::string& out, int number) {
+  std::array<char, 12> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  out.append(digits.data(), end);
+}
+
 // CSI with a count and a final byte; a count of 1 is left out.
-std::string Relative(int count, char final_byte) {
-  std::string sequence(kCsi);
+int RelativeLength(int count) { return count == 1 ? 3 : 3 + DigitCount(count); }
+
+void AppendRelative(std::string& out, int count, char final_byte) {
+  out += kCsi;
   if (count != 1) {
-    sequence += std::to_string(count);
+    AppendNumber(out, count);
   }
-  return sequence + final_byte;
+  out += final_byte;
 }
 
-std::string Repeated(int count, char byte) {
-  return std::string(static_cast<std::size_t>(count), byte);
+// A count of plain bytes (LF down, BS left) where that is no longer than the sequence.
+int StepLength(int count, bool has_plain_byte) {
+  return has_plain_byte ? std::min(count, RelativeLength(count)) : RelativeLength(count);
 }
 
-const std::string& Shorter(const std::string& a, const std::string& b) {
-  return b.size() < a.size() ? b : a;
+void AppendSteps(std::string& out, int count, char plain_byte, char final_byte) {
+  if (plain_byte != 0 && count <= RelativeLength(count)) {
+    out.append(static_cast<std::size_t>(count), plain_byte);
+  } else {
+    AppendRelative(out, count, final_byte);
+  }
 }
 
-std::string VerticalMove(int from_row, int to_row) {
+int VerticalLength(int from_row, int to_row) {
+  if (to_row == from_row) {
+    return 0;
+  }
+  return to_row > from_row ? StepLength(to_row - from_row, true)
+                           : RelativeLength(from_row - to_row);
+}
+
+void AppendVertical(std::string& out, int from_row, int to_row) {
   if (to_row > from_row) {
-    return Shorter(Repeated(to_row - from_row, '\n'), Relative(to_row - from_row, 'B'));
+    AppendSteps(out, to_row - from_row, '\n', 'B');
+  } else if (to_row < from_row) {
+    AppendRelative(out, from_row - to_row, 'A');
   }
-  if (to_row < from_row) {
-    return Relative(from_row - to_row, 'A');
-  }
-  return {};
 }
 
-std::string HorizontalMove(int from_column, int to_column) {
+int HorizontalLength(int from_column, int to_column) {
+  if (to_column == from_column) {
+    return 0;
+  }
+  return to_column < from_column ? StepLength(from_column - to_column, true)
+                                 : RelativeLength(to_column - from_column);
+}
+
+void AppendHorizontal(std::string& out, int from_column, int to_column) {
   if (to_column < from_column) {
-    return Shorter(Repeated(from_column - to_column, '\b'), Relative(from_column - to_column, 'D'));
+    AppendSteps(out, from_column - to_column, '\b', 'D');
+  } else if (to_column > from_column) {
+    AppendRelative(out, to_column - from_column, 'C');
   }
-  if (to_column > from_column) {
-    return Relative(to_column - from_column, 'C');
-  }
-  return {};
 }
 
-std::string AbsoluteMove(Position to) {
-  std::string sequence(kCsi);
+int AbsoluteLength(Position to) {
+  return 3 + (to.row != 1 ? DigitCount(to.row) : 0) +
+         (to.column != 1 ? 1 + DigitCount(to.column) : 0);
+}
+
+void AppendAbsolute(std::string& out, Position to) {
+  out += kCsi;
   if (to.row != 1) {
-    sequence += std::to_string(to.row);
+    AppendNumber(out, to.row);
   }
   if (to.column != 1) {
-    sequence += ';' + std::to_string(to.column);
+    out += ';';
+    AppendNumber(out, to.column);
   }
-  return sequence + 'H';
+  out += 'H';
+}
+
+enum class MoveForm { kNone, kAbsolute, kViaColumnOne, kRelative };
+
+// The shortest form; on a tie the absolute move, then the one through column 1.
+MoveForm ShortestMove(const std::optional<TerminalCursor>& from, Position to) {
+  if (!from) {
+    return MoveForm::kAbsolute;
+  }
+  const Position at = from->position;
+  if (!from->after_last_column && at == to) {
+    return MoveForm::kNone;
+  }
+  MoveForm best = MoveForm::kAbsolute;
+  int best_length = AbsoluteLength(to);
+  const int via_column_one = 1 + VerticalLength(at.row, to.row) + HorizontalLength(1, to.column);
+  if (via_column_one < best_length) {
+    best = MoveForm::kViaColumnOne;
+    best_length = via_column_one;
+  }
+  if (!from->after_last_column &&
+      VerticalLength(at.row, to.row) + HorizontalLength(at.column, to.column) < best_length) {
+    best = MoveForm::kRelative;
+  }
+  return best;
+}
+
+void AppendCursorMove(std::string& out, const std::optional<TerminalCursor>& from, Position to) {
+  switch (ShortestMove(from, to)) {
+    case MoveForm::kNone:
+      break;
+    case MoveForm::kAbsolute:
+      AppendAbsolute(out, to);
+      break;
+    case MoveForm::kViaColumnOne:
+      out += '\r';
+      AppendVertical(out, from->position.row, to.row);
+      AppendHorizontal(out, 1, to.column);
+      break;
+    case MoveForm::kRelative:
+      AppendVertical(out, from->position.row, to.row);
+      AppendHorizontal(out, from->position.column, to.column);
+      break;
+  }
 }
 
 }  // namespace
 
 std::string CursorMove(const std::optional<TerminalCursor>& from, Position to) {
-  std::string best = AbsoluteMove(to);
-  if (!from) {
-    return best;
-  }
-  const Position at = from->position;
-  std::string via_column_one = '\r' + VerticalMove(at.row, to.row) + HorizontalMove(1, to.column);
-  best = Shorter(best, via_column_one);
-  if (!from->after_last_column) {
-    if (at == to) {
-      return {};
-    }
-    best = Shorter(best, VerticalMove(at.row, to.row) + HorizontalMove(at.column, to.column));
-  }
-  return best;
+  std::string move;
+  AppendCursorMove(move, from, to);
+  return move;
 }
 
 void AnsiEmitter::PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute) {
-  MoveCursor(cell);
-  SetAttribute(attribute);
+  // Most characters follow the one before in the same colours: they cost one byte and no choice.
+  if (!cursor_ || cursor_->after_last_column || !(cursor_->position == cell)) {
+    MoveCursor(cell);
+  }
+  if (!shown_attribute_ || !(*shown_attribute_ == attribute)) {
+    SetAttribute(attribute);
+  }
   if (character >= 32 && character <= 126) {
     out_ += static_cast<char>(character);
   } else {
@@ -120,7 +202,7 @@ void AnsiEmitter::ClearScreen() {
 }
 
 void AnsiEmitter::MoveCursor(Position to) {
-  out_ += CursorMove(cursor_, to);
+  AppendCursorMove(out_, cursor_, to);
   cursor_ = TerminalCursor{to};
 }
 
@@ -137,21 +219,21 @@ void AnsiEmitter::EnsureKnownColours() {
 
 void AnsiEmitter::SetAttribute(const Attribute& attribute) {
   EnsureKnownColours();
-  std::string parameters;
-  if (attribute.foreground != shown_attribute_->foreground) {
-    parameters = std::to_string(ForegroundCode(attribute.foreground));
+  if (attribute == *shown_attribute_) {
+    return;
+  }
+  const bool foreground_changes = attribute.foreground != shown_attribute_->foreground;
+  out_ += kCsi;
+  if (foreground_changes) {
+    AppendNumber(out_, ForegroundCode(attribute.foreground));
   }
   if (attribute.blink != shown_attribute_->blink) {
-    if (!parameters.empty()) {
-      parameters += ';';
+    if (foreground_changes) {
+      out_ += ';';
     }
-    parameters += std::to_string(attribute.blink ? kBlinkOnCode : kBlinkOffCode);
+    AppendNumber(out_, attribute.blink ? kBlinkOnCode : kBlinkOffCode);
   }
-  if (!parameters.empty()) {
-    out_ += kCsi;
-    out_ += parameters;
-    out_ += 'm';
-  }
+  out_ += 'm';
   shown_attribute_ = attribute;
 }
 

@@ -41,8 +41,14 @@ WriteEffect ScreenModel::Write(std::uint8_t byte) {
   }
 }
 
+// Every menu redraw clears the screen: one row is filled cell by cell and copied in blocks to the
+// others, which costs a fraction of filling every cell.
 void ScreenModel::Clear() {
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', attribute_});
+  const auto row_length = static_cast<std::ptrdiff_t>(columns_);
+  std::fill(cells_.begin(), cells_.begin() + row_length, Cell{' ', attribute_});
+  for (auto row = cells_.begin() + row_length; row != cells_.end(); row += row_length) {
+    std::copy(cells_.begin(), cells_.begin() + row_length, row);
+  }
   cursor_ = Position{1, 1};
 }
 
