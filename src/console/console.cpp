@@ -174,8 +174,8 @@ void Console::OpenConsole() {
   state.open = true;
 }
 
-// A clear and a move go out with the next line or before the next wait, so that a line and the
-// move before it leave in one write; the cursor is where the model's is whenever anyone can look.
+// A clear and a move go out with the lines before the next wait; the terminal's cursor is where
+// the model's is whenever the program waits.
 void Console::ClearScreen() {
   state_->screen.Clear();
   state_->emitter.ClearScreen();
@@ -189,8 +189,9 @@ void Console::SetForeground(std::uint8_t colour) {
   state_->screen.SetAttribute(AttributeOfColour(colour));
 }
 
-// The line leaves in one write; a break seen after a piece cuts it there, the break message
-// following in the same write.
+// Lines gather until the program next waits (for a key or a pause) or ends, so that a whole
+// screen leaves in one write; nothing runs in between that could keep them from the operator.
+// A break seen after a piece cuts the line there, the break message following in the same write.
 void Console::PutLine(std::string_view text) {
   State& state = *state_;
   std::string line(text);
@@ -200,7 +201,6 @@ void Console::PutLine(std::string_view text) {
     state.WriteBytes(all.substr(start, kPieceLength));
     state.CheckBreak();
   }
-  state.Present();
 }
 
 std::uint8_t Console::GetKey() {
@@ -224,7 +224,6 @@ std::string Console::GetLine() {
     state.pending_scan = 0;
     state.WriteBytes(editor.Press(GetKey()));
   }
-  state.Present();
   return editor.Line();
 }
 

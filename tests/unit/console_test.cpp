@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console/code_page_437.hpp"
@@ -75,7 +78,8 @@ TEST(ConsoleOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   rig.console.OpenConsole();
   rig.console.PutLine("A");
   rig.console.PutLine("B");
-  EXPECT_EQ(rig.terminal.Writes(), (std::vector<std::string>{"\x1b[H\x1b[mA\r\n", "B\r\n"}));
+  rig.console.Pause(milliseconds{0});
+  EXPECT_EQ(rig.terminal.Writes(), std::vector<std::string>{"\x1b[H\x1b[mA\r\nB\r\n"});
   EXPECT_EQ(rig.terminal.Screen().At(1, 1).glyph, "A");
   EXPECT_EQ(rig.terminal.Screen().At(1, 2).glyph, "B");
   EXPECT_EQ(rig.terminal.Screen().At(2, 1).glyph,
@@ -103,6 +107,7 @@ TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
 
   rig.console.MoveCursor(static_cast<std::uint8_t>(columns), 1);
   rig.console.PutLine("ab");
+  rig.console.Pause(milliseconds{0});
   EXPECT_EQ(rig.terminal.Screen().At(columns, 1).glyph, "a");
   EXPECT_EQ(rig.terminal.Screen().Row(2), "b");
 }
@@ -113,25 +118,41 @@ INSTANTIATE_TEST_SUITE_P(Reported, ConsoleSize,
                                          SizeCase{{0, 30}, {80, 30}},
                                          SizeCase{{132, 0}, {132, 25}}));
 
-TEST_F(ConsoleTest, CloseWritesNothingAndIsSafeTwice) {
+// The close sends what is still waiting and adds nothing of its own: no reset, no clear, no move.
+TEST_F(ConsoleTest, CloseSendsOnlyWhatWaitsAndIsSafeTwice) {
   console.SetForeground(14);
+  console.PutLine("shown");
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
   console.PutLine("last words");
-  const std::size_t writes = terminal.CountOf(Call::kWrite);
   console.CloseConsole();
   console.CloseConsole();
-  EXPECT_EQ(terminal.CountOf(Call::kWrite), writes);
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"last words\r\n"});
   EXPECT_EQ(terminal.CountOf(Call::kClose), 1u);
   EXPECT_EQ(terminal.Calls().back(), Call::kClose);
-  EXPECT_EQ(terminal.Screen().Row(1), "last words");
+  EXPECT_EQ(terminal.Screen().Row(2), "last words");
+  EXPECT_EQ(terminal.Screen().At(1, 2).foreground, 93);
 }
 
-TEST_F(ConsoleTest, FailedWriteEndsWithoutMoreOutput) {
-  const std::size_t writes = terminal.CountOf(Call::kWrite);
-  terminal.FailWrites();
-  EXPECT_EQ(ExitCodeOf([&] { console.PutLine("lost"); }), 255);
-  console.CloseConsole();
-  EXPECT_EQ(terminal.CountOf(Call::kWrite), writes + 1);
-  EXPECT_EQ(terminal.Calls().back(), Call::kClose);
+// A write fails at the first wait after the drawing: the program ends before reading or sleeping,
+// and nothing more is written, not even at the close.
+TEST(ConsoleFailedWrite, EndsAtTheNextWaitWithoutMoreOutput) {
+  const std::pair<const char*, std::function<void(Console&)>> waits[] = {
+      {"pause", [](Console& console) { console.Pause(milliseconds{500}); }},
+      {"key", [](Console& console) { console.GetKey(); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    Rig rig;
+    rig.console.OpenConsole();
+    rig.terminal.FailWrites();
+    rig.terminal.Type("k");
+    EXPECT_EQ(ExitCodeOf([&] { rig.console.PutLine("lost"); }), std::nullopt);
+    EXPECT_EQ(rig.terminal.CountOf(Call::kWrite), 0u);
+    EXPECT_EQ(ExitCodeOf([&] { wait(rig.console); }), 255);
+    rig.console.CloseConsole();
+    EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kClose}));
+  }
 }
 
 // --- Output ---
@@ -143,12 +164,16 @@ TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen) {
     console.MoveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
   }
   EXPECT_EQ(terminal.Output(), "");
+  console.Pause(milliseconds{0});
+  ExpectCursorAt(10, 10);
   console.PutLine("x");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().At(10, 10).glyph, "x");
 }
 
 // A menu's worth of lines: the clear and each move and colour go out once, in
-// the shortest form, in one write with the line they come before.
+// the shortest form, all in one write before the wait. A line's end is a move
+// like any other, so it merges with the move that follows it.
 TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.ClearScreen();
   console.SetForeground(5);
@@ -162,60 +187,77 @@ TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.PutLine("(I) Install");
   console.MoveCursor(1, 13);
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[2J\x1b[8;23H\x1b[35mTitle\r\n",
-                                                         "\n\n\x1b[30C\x1b[32m(C) Configure\r\n",
-                                                         "\x1b[30C(I) Install\r\n"}));
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[2J\x1b[8;23H\x1b[35mTitle"
+                                                        "\n\n\n\x1b[3C\x1b[32m(C) Configure"
+                                                        "\n\x1b[13D(I) Install\r\n"});
+  EXPECT_EQ(terminal.Screen().Row(8), std::string(22, ' ') + "Title");
+  EXPECT_EQ(terminal.Screen().Row(11), std::string(30, ' ') + "(C) Configure");
   EXPECT_EQ(terminal.Screen().Row(12), std::string(30, ' ') + "(I) Install");
 }
 
-// A clear or a move waits for the line it comes before, and goes out before any
-// wait and at the close, so the terminal's cursor is the model's whenever the
-// program waits or ends.
-TEST_F(ConsoleTest, ClearAndMoveLeaveWithTheNextLineOrBeforeTheNextWait) {
-  console.MoveCursor(5, 3);
-  EXPECT_EQ(terminal.Output(), "");
-  console.PutLine("one");
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[3;5Hone\r\n"});
-
-  using Seen = std::tuple<int, int, std::string>;  // cursor column and row, and row 3
+// Clears, moves, colours and lines gather until the program waits or ends, then leave in one write
+// just before the read, the sleep or the close, with the cursor where the model's is.
+TEST_F(ConsoleTest, DrawingLeavesInOneWriteJustBeforeEachWaitAndTheClose) {
+  // The cursor's column and row, and rows 3 and 6.
+  using Seen = std::tuple<int, int, std::string, std::string>;
   const auto look = [&] {
-    return Seen{terminal.Screen().CursorColumn(), terminal.Screen().CursorRow(),
-                terminal.Screen().Row(3)};
+    const FakeScreen& screen = terminal.Screen();
+    return Seen{screen.CursorColumn(), screen.CursorRow(), screen.Row(3), screen.Row(6)};
   };
   Seen at_read;
   Seen at_sleep;
-  console.ClearScreen();
+
+  console.MoveCursor(5, 3);
+  console.PutLine("one");
   console.MoveCursor(7, 9);
+  EXPECT_EQ(terminal.Output(), "");
   terminal.Type("k", [&] { at_read = look(); });
   EXPECT_EQ(console.GetKey(), 'k');
+  EXPECT_EQ(at_read, (Seen{7, 9, "    one", ""}));
+
+  console.ClearScreen();
+  console.MoveCursor(1, 6);
+  console.PutLine("two");
   console.MoveCursor(20, 12);
   terminal.DuringSleep([&] { at_sleep = look(); });
   console.Pause(milliseconds{500});
-  EXPECT_EQ(at_read, (Seen{7, 9, ""}));
-  EXPECT_EQ(at_sleep, (Seen{20, 12, ""}));
+  EXPECT_EQ(at_sleep, (Seen{20, 12, "", "two"}));
 
+  console.MoveCursor(1, 3);
+  console.PutLine("three");
   console.MoveCursor(30, 15);
-  const std::size_t writes = terminal.CountOf(Call::kWrite);
   console.CloseConsole();
-  EXPECT_EQ(terminal.CountOf(Call::kWrite), writes + 1);
-  EXPECT_EQ(terminal.Calls().back(), Call::kClose);
-  ExpectCursorAt(30, 15);
+  EXPECT_EQ(look(), (Seen{30, 15, "three", "two"}));
+  // After the open and the write of the fixture's clear.
+  EXPECT_EQ(terminal.Calls(),
+            (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kWrite, Call::kRead, Call::kWrite,
+                               Call::kSleep, Call::kWrite, Call::kClose}));
 }
 
-TEST_F(ConsoleTest, EachPutLineIsOneWrite) {
+// Lines of any length, cut into pieces between break checks or not, write nothing until the wait
+// and then leave together.
+TEST_F(ConsoleTest, EverythingDrawnBetweenTwoWaitsIsOneWrite) {
   for (const std::size_t length : {0u, 1u, 126u, 127u, 128u, 255u}) {
     const std::size_t before = terminal.CountOf(Call::kWrite);
+    console.ClearScreen();
     console.PutLine(std::string(length, 'w'));
-    EXPECT_EQ(terminal.CountOf(Call::kWrite), before + 1) << "a line of " << length;
+    console.SetForeground(static_cast<std::uint8_t>(length % 16));
+    console.MoveCursor(1, 10);
+    console.PutLine(std::string(length, 'v'));
+    EXPECT_EQ(terminal.CountOf(Call::kWrite), before) << "lines of " << length;
+    console.Pause(milliseconds{0});
+    EXPECT_EQ(terminal.CountOf(Call::kWrite), before + 1) << "lines of " << length;
   }
 }
 
 TEST_F(ConsoleTest, LineOf80CharactersWrapsAtOnceAndSkipsTheNextRow) {
   console.MoveCursor(1, 6);
   console.PutLine("keep");
-  console.MoveCursor(1, 5);
+  console.Pause(milliseconds{0});
   terminal.ForgetWrites();
+  console.MoveCursor(1, 5);
   console.PutLine(std::string(80, 'x'));
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Writes(),
             std::vector<std::string>{"\x1b[5H" + std::string(80, 'x') + "\r\n\n"});
   EXPECT_EQ(terminal.Screen().Row(5), std::string(80, 'x'));
@@ -229,6 +271,7 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
   }
   console.SetForeground(14);
   console.PutLine("last");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().Row(1), "row 2");
   EXPECT_EQ(terminal.Screen().Row(23), "row 24");
   EXPECT_EQ(terminal.Screen().Row(24), "last");
@@ -239,8 +282,8 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
 
 TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
   console.MoveCursor(80, 25);
-  terminal.ForgetWrites();
   console.PutLine("Z");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25;80HZ\r\n\n"});
   EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
   EXPECT_EQ(terminal.Screen().Row(24), "");
@@ -252,15 +295,18 @@ TEST_F(ConsoleTest, ShortLineOverALongerOneReplacesOnlyItsOwnCells) {
   console.PutLine("Hello, world");
   console.MoveCursor(1, 3);
   console.PutLine("Bye");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().Row(3), "Byelo, world");
 }
 
 TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.PutLine("old text");
   console.SetForeground(14);
+  console.Pause(milliseconds{0});
   terminal.ForgetWrites();
   console.ClearScreen();
   console.PutLine("new");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Writes(),  // the background is never changed
             std::vector<std::string>{"\x1b[2J\x1b[H\x1b[93mnew\r\n"});
   EXPECT_EQ(terminal.Screen().Row(1), "new");
@@ -284,6 +330,7 @@ TEST_F(ConsoleTest, ForegroundTakesThePaletteColourAndBlinkAbove15) {
   for (const Shown& shown : table) {
     console.SetForeground(shown.colour);
     console.PutLine("x");
+    console.Pause(milliseconds{0});
     EXPECT_EQ(terminal.Screen().At(1, row).foreground, shown.foreground) << int{shown.colour};
     EXPECT_EQ(terminal.Screen().At(1, row).blink, shown.blink) << int{shown.colour};
     ++row;
@@ -292,6 +339,7 @@ TEST_F(ConsoleTest, ForegroundTakesThePaletteColourAndBlinkAbove15) {
 
 TEST_F(ConsoleTest, BellBackspaceReturnAndLineFeedInATextFollowTheWritingRule) {
   console.PutLine("AB\bC\rD\nE\aF");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().Row(1), "DC");
   EXPECT_EQ(terminal.Screen().Row(2), " EF");
   EXPECT_EQ(terminal.Screen().Bells(), 1);
@@ -307,6 +355,7 @@ TEST_F(ConsoleTest, OtherControlAndHighBytesShowAsTheirGlyphs) {
         (code >= 32 && code < 127) ? std::string(1, byte) : std::string(console::GlyphOf(code));
   }
   console.PutLine(bytes);
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Output(), glyphs + "\r\n");
   for (int column = 1; column <= 11; ++column) {
     const auto code = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(column - 1)]);
@@ -328,14 +377,18 @@ TEST_F(ConsoleTest, KeysComeAsTypedWithNothingEchoed) {
   EXPECT_EQ(terminal.Output(), "");
 }
 
-TEST_F(ConsoleTest, ExtendedKeyGivesZeroThenItsScanCodeWithoutReading) {
+// Taking the scan code is no wait, so what is drawn before it stays until the next wait.
+TEST_F(ConsoleTest, ExtendedKeyGivesZeroThenItsScanCodeWithoutReadingOrWriting) {
   for (const auto& [sequence, scan] :
        {std::pair{"\x1b[6~", 81}, {"\x1b[5~", 73}, {"\x1b[20~", 67}}) {
     terminal.Type(sequence);
     EXPECT_EQ(console.GetKey(), 0) << sequence + 1;
+    console.PutLine("redrawn");
     const std::size_t reads = terminal.CountOf(Call::kRead);
+    const std::size_t writes = terminal.CountOf(Call::kWrite);
     EXPECT_EQ(console.GetKey(), scan) << sequence + 1;
     EXPECT_EQ(terminal.CountOf(Call::kRead), reads);
+    EXPECT_EQ(terminal.CountOf(Call::kWrite), writes);
   }
 }
 
@@ -359,14 +412,14 @@ TEST_F(ConsoleTest, SignalWithoutTheBreakKeyKeepsWaiting) {
   EXPECT_EQ(console.GetKey(), 'k');
 }
 
-TEST_F(ConsoleTest, GoneTerminalEndsTheProgramWritingNothing) {
+TEST_F(ConsoleTest, GoneTerminalEndsTheProgramWritingNothingMore) {
   console.PutLine("before");
-  terminal.ForgetWrites();
   terminal.HangUp();
   EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
   console.CloseConsole();
-  EXPECT_EQ(terminal.Output(), "");
-  EXPECT_EQ(terminal.Calls().back(), Call::kClose);
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"before\r\n"});
+  const std::vector<Call> tail(terminal.Calls().end() - 3, terminal.Calls().end());
+  EXPECT_EQ(tail, (std::vector<Call>{Call::kWrite, Call::kRead, Call::kClose}));
 }
 
 // --- Pause ---
@@ -388,11 +441,11 @@ TEST_F(ConsoleTest, PauseSleepsTheWholeTimeAndLeavesTypedKeysQueued) {
 
 TEST_F(ConsoleTest, BreakWhileWaitingEndsAtOnceAndDiscardsKeysTypedAhead) {
   console.PutLine("prompt");
-  terminal.ForgetWrites();
   terminal.Interrupt([&] { PressBreakKey(); });
   terminal.Type("typed ahead");
   EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
-  EXPECT_EQ(terminal.Output(), "^C\r\n");
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"prompt\r\n", "^C\r\n"}));
+  EXPECT_EQ(terminal.Screen().Row(1), "prompt");
   EXPECT_EQ(terminal.Screen().Row(2), "^C");
   ExpectCursorAt(1, 3);
   EXPECT_EQ(terminal.CountOf(Call::kRead), 1u);  // no waiting on for another key
@@ -461,6 +514,7 @@ TEST_F(ConsoleTest, BreakIsCheckedAfterEachPieceOf128Bytes) {
     fresh.console.ClearScreen();
     fresh.break_flag.Set();
     EXPECT_EQ(ExitCodeOf([&] { fresh.console.PutLine(std::string(cut.length, 'p')); }), 255);
+    EXPECT_EQ(fresh.terminal.CountOf(Call::kWrite), 1u) << "a line of " << cut.length;
     for (std::size_t row = 0; row < cut.rows.size(); ++row) {
       EXPECT_EQ(fresh.terminal.Screen().Row(static_cast<int>(row + 1)), cut.rows[row])
           << "a line of " << cut.length;
@@ -491,18 +545,21 @@ TEST_F(ConsoleTest, LineEchoesEachKeyBeforeReadingTheNext) {
   terminal.Type("b");
   terminal.Type("\r");
   EXPECT_EQ(console.GetLine(), "ab");
-  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[5;10H", "\x1b[93ma", "b", "\r\n"}));
-  const std::vector<Call> tail(terminal.Calls().end() - 7, terminal.Calls().end());
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"\x1b[5;10H", "\x1b[93ma", "b"}));
+  const std::vector<Call> tail(terminal.Calls().end() - 6, terminal.Calls().end());
   EXPECT_EQ(tail, (std::vector<Call>{Call::kWrite, Call::kRead, Call::kWrite, Call::kRead,
-                                     Call::kWrite, Call::kRead, Call::kWrite}));
+                                     Call::kWrite, Call::kRead}));
   EXPECT_EQ(terminal.Screen().Row(5), std::string(9, ' ') + "ab");
   EXPECT_EQ(terminal.Screen().At(11, 5).foreground, 93);
+  console.Pause(milliseconds{0});  // the Enter's line end waits for it like any drawing
+  EXPECT_EQ(terminal.Writes().back(), "\r\n");
   ExpectCursorAt(1, 6);
 }
 
 TEST_F(ConsoleTest, LineKeepsAndEchoesOnly126Characters) {
   terminal.Type(std::string(130, 'k') + "\r");
   EXPECT_EQ(console.GetLine(), std::string(126, 'k'));
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().Row(1), std::string(80, 'k'));
   EXPECT_EQ(terminal.Screen().Row(2), std::string(46, 'k'));
   EXPECT_EQ(terminal.Screen().Bells(), 0);
@@ -522,6 +579,7 @@ TEST_F(ConsoleTest, ErasingStopsInColumnOneAfterAWrap) {
   console.MoveCursor(79, 5);
   terminal.Type("abc\b\b\bx\r");
   EXPECT_EQ(console.GetLine(), "x");
+  console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Screen().Row(5), std::string(78, ' ') + "ab");
   EXPECT_EQ(terminal.Screen().Row(6), "x");
   ExpectCursorAt(1, 7);
@@ -539,6 +597,7 @@ TEST_F(ConsoleTest, EnterOnAnEmptyLineGivesAnEmptyTextAndALineEnd) {
   console.MoveCursor(10, 5);
   terminal.Type("\r");
   EXPECT_EQ(console.GetLine(), "");
+  console.Pause(milliseconds{0});
   ExpectCursorAt(1, 6);
 }
 
