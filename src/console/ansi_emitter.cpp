@@ -169,14 +169,24 @@ std::string CursorMove(const std::optional<TerminalCursor>& from, Position to) {
   return move;
 }
 
-void AnsiEmitter::PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute) {
-  // Most characters follow the one before in the same colours: they cost one byte and no choice.
+// Most characters follow the one before in the same colours: they need neither move nor colour.
+void AnsiEmitter::PrepareCell(Position cell, const Attribute& attribute) {
   if (!cursor_ || cursor_->after_last_column || !(cursor_->position == cell)) {
     MoveCursor(cell);
   }
   if (!shown_attribute_ || !(*shown_attribute_ == attribute)) {
     SetAttribute(attribute);
   }
+}
+
+void AnsiEmitter::PutPlainText(Position cell, std::string_view text, const Attribute& attribute) {
+  PrepareCell(cell, attribute);
+  out_ += text;
+  cursor_ = TerminalCursor{Position{cell.column + static_cast<int>(text.size()), cell.row}};
+}
+
+void AnsiEmitter::PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute) {
+  PrepareCell(cell, attribute);
   if (character >= 32 && character <= 126) {
     out_ += static_cast<char>(character);
   } else {

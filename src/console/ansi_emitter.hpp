@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen_model.hpp"
 
@@ -37,6 +38,8 @@ class AnsiEmitter {
   explicit AnsiEmitter(int columns) : columns_(columns) {}
 
   void PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute);
+  // Characters 32 to 126 from `cell` on that end before the row's last column.
+  void PutPlainText(Position cell, std::string_view text, const Attribute& attribute);
   // The model scrolled up one row and its cursor, on the bottom row, is now `cursor`.
   void ScrollUp(Position cursor);
   void Bell() { out_ += '\a'; }
@@ -51,6 +54,7 @@ class AnsiEmitter {
   const std::string& PendingOutput() const { return out_; }
 
  private:
+  void PrepareCell(Position cell, const Attribute& attribute);
   void EnsureKnownColours();
   void SetAttribute(const Attribute& attribute);
 

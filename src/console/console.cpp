@@ -56,9 +56,20 @@ struct Console::State {
   void EndWithGoneTerminal();
 };
 
+// Plain text within a row takes the short way through the model and the emitter; everything
+// else goes byte by byte through the writing rule.
 void Console::State::WriteBytes(std::string_view bytes) {
-  for (const char byte : bytes) {
-    WriteByte(static_cast<std::uint8_t>(byte));
+  while (!bytes.empty()) {
+    const std::size_t run = screen.PlainRunLength(bytes);
+    if (run == 0) {
+      WriteByte(static_cast<std::uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
+      continue;
+    }
+    const Position start = screen.Cursor();
+    screen.WritePlainRun(bytes.substr(0, run));
+    emitter.PutPlainText(start, bytes.substr(0, run), screen.CurrentAttribute());
+    bytes.remove_prefix(run);
   }
 }
 
@@ -242,7 +253,7 @@ void Console::CloseConsole() {
   }
   state.open = false;
   // A console that has shown nothing leaves the terminal untouched.
-  if (state.emitter.KnowsCursor()) {
+  if (state.emitter.KnowsCursor() || !state.emitter.PendingOutput().empty()) {
     state.emitter.MoveCursor(state.screen.Cursor());
   }
   const std::string waiting = state.emitter.TakeOutput();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace console {
@@ -44,6 +45,11 @@ class ScreenModel {
   ScreenModel(int columns, int rows, Attribute attribute);
 
   WriteEffect Write(std::uint8_t byte);
+  // How many leading bytes are characters 32 to 126 that end before the cursor's last column:
+  // text for which the rule is only "write the cell and move right", taken in one step.
+  std::size_t PlainRunLength(std::string_view bytes) const;
+  // Writes such a run, exactly as Write would byte by byte.
+  void WritePlainRun(std::string_view run);
   void Clear();
   // Ignores a position off the screen; says whether the cursor was placed.
   bool MoveCursor(Position to);

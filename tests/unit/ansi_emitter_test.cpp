@@ -131,6 +131,25 @@ TEST(AnsiEmitter, CharactersOutsidePrintableAsciiGoOutAsTheirGlyphs) {
   }
 }
 
+TEST(AnsiEmitter, PlainTextGoesOutAsItsCharactersWouldOneByOne) {
+  const Attribute yellow{14, false};
+  for (const Position start : {Position{1, 1}, Position{23, 8}, Position{60, 25}}) {
+    AnsiEmitter by_text(80);
+    AnsiEmitter by_character(80);
+    by_text.PutCharacter(Position{5, 5}, 'a', kDefault);
+    by_character.PutCharacter(Position{5, 5}, 'a', kDefault);
+    const std::string_view text = "Manipulation";
+    by_text.PutPlainText(start, text, yellow);
+    by_text.PutCharacter(Position{start.column + 12, start.row}, '!', yellow);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      by_character.PutCharacter(Position{start.column + static_cast<int>(i), start.row},
+                                static_cast<std::uint8_t>(text[i]), yellow);
+    }
+    by_character.PutCharacter(Position{start.column + 12, start.row}, '!', yellow);
+    EXPECT_EQ(by_text.TakeOutput(), by_character.TakeOutput());
+  }
+}
+
 TEST(AnsiEmitter, AfterTheLastColumnTheNextRowIsReachedByALineEnd) {
   AnsiEmitter emitter(80);
   emitter.PutCharacter(Position{79, 4}, 'a', kDefault);

@@ -73,6 +73,16 @@ TEST(ConsoleOpen, ClosingBeforeAnyOutputWritesNothing) {
   EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kClose}));
 }
 
+TEST(ConsoleOpen, ClosingAfterAClearLeavesTheCursorAtTheModels) {
+  Rig rig;
+  rig.console.OpenConsole();
+  rig.console.ClearScreen();
+  rig.console.CloseConsole();
+  EXPECT_EQ(rig.terminal.Screen().CursorColumn(), 1);
+  EXPECT_EQ(rig.terminal.Screen().CursorRow(), 1);
+  EXPECT_EQ(rig.terminal.Calls().back(), Call::kClose);
+}
+
 TEST(ConsoleOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   Rig rig;
   rig.console.OpenConsole();

@@ -100,6 +100,39 @@ TEST(ScreenModel, MoveCursorIgnoresPositionsOffTheScreen) {
   }
 }
 
+// A run of plain text is a shortcut through the writing rule: it must end where the rule byte by
+// byte would, and stop before anything the rule treats otherwise.
+TEST(ScreenModel, PlainRunIsTheWritingRuleInOneStep) {
+  struct RunCase {
+    Position from;
+    std::string bytes;
+    std::size_t run;
+  };
+  const RunCase cases[] = {
+      {{1, 1}, "Quimbrel", 8}, {{3, 2}, "ab\rcd", 2}, {{1, 3}, "tab\tx", 3},
+      {{5, 1}, "abcdefgh", 5}, {{10, 4}, "z", 0},     {{1, 1}, "\x7f~", 0},
+      {{2, 2}, "~ }\x80", 3},  {{1, 1}, "", 0},
+  };
+  for (const RunCase& c : cases) {
+    ScreenModel by_rule(10, 4, kYellow);
+    ScreenModel by_run(10, 4, kYellow);
+    ASSERT_TRUE(by_rule.MoveCursor(c.from));
+    ASSERT_TRUE(by_run.MoveCursor(c.from));
+    const std::size_t run = by_run.PlainRunLength(c.bytes);
+    EXPECT_EQ(run, c.run) << c.bytes;
+    by_run.WritePlainRun(std::string_view(c.bytes).substr(0, run));
+    for (std::size_t i = 0; i < run; ++i) {
+      by_rule.Write(static_cast<std::uint8_t>(c.bytes[i]));
+    }
+    EXPECT_EQ(by_run.Cursor(), by_rule.Cursor()) << c.bytes;
+    for (int row = 1; row <= 4; ++row) {
+      for (int column = 1; column <= 10; ++column) {
+        EXPECT_EQ(by_run.CellAt(Position{column, row}), by_rule.CellAt(Position{column, row}));
+      }
+    }
+  }
+}
+
 TEST(ScreenModel, ColourNumbersAbove15Blink) {
   EXPECT_EQ(AttributeOfColour(0), (Attribute{0, false}));
   EXPECT_EQ(AttributeOfColour(15), (Attribute{15, false}));
