@@ -21,13 +21,17 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_bytes.hpp"
 #include "support/pty_session.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExpectedEntry;
 using testing_support::PtySession;
+using testing_support::ReadBytes;
 using testing_support::SessionOptions;
+using testing_support::WriteBytes;
 
 constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
 constexpr int kKilled = 128 + SIGKILL;
@@ -36,21 +40,6 @@ constexpr unsigned kNobody = 65534;
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 constexpr const char* kStrace = "/usr/bin/strace";
 constexpr auto kLongWait = std::chrono::seconds(10);
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ExpectedEntry(std::string_view module_dir, std::string_view host_dir) {
-  return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +
-         "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
-}
 
 // What the game takes for the list: everything before the first end-of-file
 // mark.

@@ -27,29 +27,17 @@
 
 #include "installer/change_directory.hpp"
 #include "installer/installer_state.hpp"
+#include "support/file_bytes.hpp"
 
 namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExpectedEntry;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 constexpr unsigned kNobody = 65534;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The two lines the game expects, spelled out here on their own.
-std::string ExpectedEntry(std::string_view module_dir, std::string_view host_dir) {
-  return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +
-         "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
-}
 
 // `size` bytes of text whose last line is ended.
 std::string EndedText(std::size_t size, char filler = 'L') {
