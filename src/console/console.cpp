@@ -53,6 +53,8 @@ struct Console::State {
   PcKey NextKey();
   void ReadInput();
   void DecodeInput(bool settle);
+  void Repaint();
+  void RepaintRow(int row);
   void EndWithGoneTerminal();
 };
 
@@ -150,6 +152,9 @@ void Console::State::ReadInput() {
       break;
     case ReadStatus::kInterrupted:
       break;
+    case ReadStatus::kResumed:
+      Repaint();
+      break;
     case ReadStatus::kClosed:
       EndWithGoneTerminal();
   }
@@ -159,6 +164,38 @@ void Console::State::DecodeInput(bool settle) {
   const DecodeResult decoded = DecodeKeys(input, settle);
   input.erase(0, decoded.consumed);
   keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+}
+
+// After a stop the terminal shows what other programs left, in their colours, with its cursor
+// anywhere: a fresh emitter knows none of it and draws the model whole on a cleared screen.
+void Console::State::Repaint() {
+  emitter = AnsiEmitter(screen.Columns());
+  emitter.ClearScreen();
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    RepaintRow(row);
+  }
+  Present();
+}
+
+// A blank looks the same in every attribute, since the background never changes, so only the
+// stretch from the row's first to its last other character is drawn, blanks within it included.
+void Console::State::RepaintRow(int row) {
+  const auto blank = [&](int column) {
+    return screen.CellAt(Position{column, row}).character == ' ';
+  };
+  int first = 1;
+  int last = screen.Columns();
+  while (first <= last && blank(first)) {
+    ++first;
+  }
+  while (last > first && blank(last)) {
+    --last;
+  }
+  for (int column = first; column <= last; ++column) {
+    const Position at{column, row};
+    const Cell& cell = screen.CellAt(at);
+    emitter.PutCharacter(at, cell.character, cell.attribute);
+  }
 }
 
 // With the terminal gone nothing more can be shown, so nothing more is sent.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "console/job_control.hpp"
 #include "console/terminal_guard.hpp"
 
 namespace console {
@@ -111,7 +112,9 @@ void TtyPort::Open() {
   WatchBreakKey();
   try {
     EnterRawMode();
+    FollowJobControl(input_fd_, RawModes(saved_modes_), wake_write_fd_);
   } catch (...) {
+    LeaveRawMode();
     StopWatchingBreakKey();
     throw;
   }
@@ -151,11 +154,12 @@ void TtyPort::EnterRawMode() {
   } else if (!HasModes(actual, raw)) {
     error = EINVAL;
   }
-  if (error != 0) {
-    RestoreTerminalModes();
-    ReleaseTerminalModes();
-    ThrowSystemError(error, "tcsetattr");
-  }
+  if (error != 0) ThrowSystemError(error, "tcsetattr");
+}
+
+void TtyPort::LeaveRawMode() noexcept {
+  RestoreTerminalModes();
+  ReleaseTerminalModes();
 }
 
 void TtyPort::StopWatchingBreakKey() noexcept {
@@ -171,9 +175,10 @@ void TtyPort::StopWatchingBreakKey() noexcept {
 void TtyPort::Close() {
   if (!open_) return;
   open_ = false;
+  // A continue from here on must not make the keys raw again.
+  StopFollowingJobControl();
   // Output already written stays; keys typed ahead stay for whatever reads the terminal next.
-  RestoreTerminalModes();
-  ReleaseTerminalModes();
+  LeaveRawMode();
   StopWatchingBreakKey();
 }
 
@@ -201,7 +206,7 @@ ReadResult TtyPort::Read(std::optional<std::chrono::milliseconds> timeout) {
     if (ready < 0 && errno != EINTR) return {ReadStatus::kClosed, {}};
     if (ready < 0 || (entries[1].revents & POLLIN) != 0) {
       if (wake_read_fd_ >= 0) DrainPipe(wake_read_fd_);
-      return {ReadStatus::kInterrupted, {}};
+      return {TakeContinued() ? ReadStatus::kResumed : ReadStatus::kInterrupted, {}};
     }
     if (ready == 0) return {ReadStatus::kTimeout, {}};
     if ((entries[0].revents & POLLIN) != 0) {

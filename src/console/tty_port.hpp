@@ -24,7 +24,9 @@ TerminalOpening OpenControllingTerminal();
 // The real terminal. Open makes the keys raw and unechoed; the terminal's interrupt character is
 // moved to Ctrl-\, which stays a signal and serves as the break key, so that Ctrl-C, Ctrl-Z,
 // Ctrl-S and Ctrl-Q arrive as ordinary characters. SIGINT, from that key or from another program,
-// sets the break flag and wakes a waiting Read. SIGINT is process-wide: one open port at a time.
+// sets the break flag and wakes a waiting Read. Stopped by job control, the program gives the
+// terminal its modes back for the time of the stop; continued, it takes raw mode again and Read
+// says so (kResumed). These signals are process-wide: one open port at a time.
 class TtyPort final : public TerminalPort {
  public:
   // Keys are read from `input_fd` and the screen is `output_fd`; both stay the caller's to close.
@@ -44,6 +46,7 @@ class TtyPort final : public TerminalPort {
 
  private:
   void EnterRawMode();
+  void LeaveRawMode() noexcept;
   void WatchBreakKey();
   void StopWatchingBreakKey() noexcept;
   ReadResult ReadAvailable();
