@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -430,6 +431,68 @@ TEST_F(ConsoleTest, GoneTerminalEndsTheProgramWritingNothingMore) {
   EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"before\r\n"});
   const std::vector<Call> tail(terminal.Calls().end() - 3, terminal.Calls().end());
   EXPECT_EQ(tail, (std::vector<Call>{Call::kWrite, Call::kRead, Call::kClose}));
+}
+
+// --- Stop and continue ---
+
+// A screen with what a repaint can get wrong: colours, blink, a glyph, blanks within a line, the
+// last column, a clear in colour, and the cursor away from the last output.
+void DrawColourfulScreen(Console& console) {
+  console.SetForeground(14);
+  console.ClearScreen();
+  console.SetForeground(5);
+  console.MoveCursor(23, 8);
+  console.PutLine("The  Title");
+  console.SetForeground(30);
+  console.PutLine("blinking \xb3 bar");
+  console.SetForeground(2);
+  console.MoveCursor(80, 3);
+  console.PutLine("E");
+  console.MoveCursor(31, 15);
+}
+
+// What another program leaves while the console is stopped: its own text, colours and cursor.
+constexpr std::string_view kOtherProgram = "\x1b[2J\x1b[24;1H\x1b[31;5m[1]+ Stopped\r\n$ fg";
+
+void ExpectSameScreen(const FakeScreen& shown, const FakeScreen& expected) {
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(shown.Row(row), expected.Row(row)) << "row " << row;
+    for (int column = 1; column <= 80; ++column) {
+      const ShownCell& cell = shown.At(column, row);
+      if (cell.glyph == " ") continue;  // a blank looks the same in every colour
+      EXPECT_EQ(cell.foreground, expected.At(column, row).foreground) << column << "," << row;
+      EXPECT_EQ(cell.blink, expected.At(column, row).blink) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(shown.CursorColumn(), expected.CursorColumn());
+  EXPECT_EQ(shown.CursorRow(), expected.CursorRow());
+}
+
+TEST_F(ConsoleTest, ContinueDrawsTheWholeScreenAgainAndTheWaitGoesOn) {
+  Rig reference;
+  reference.console.OpenConsole();
+  DrawColourfulScreen(reference.console);
+  reference.console.Pause(milliseconds{0});
+
+  DrawColourfulScreen(console);
+  terminal.Resume([&] { terminal.DrawOnScreen(kOtherProgram); });
+  terminal.Type("k");
+  EXPECT_EQ(console.GetKey(), 'k');
+  ExpectSameScreen(terminal.Screen(), reference.terminal.Screen());
+  EXPECT_EQ(terminal.Screen().Row(24), "");
+}
+
+TEST_F(ConsoleTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
+  terminal.Type("\x1b[");
+  terminal.Resume();
+  terminal.Type("6~");
+  EXPECT_EQ(console.GetKey(), 0);
+  EXPECT_EQ(console.GetKey(), 81);
+
+  terminal.Resume([&] { PressBreakKey(); });
+  EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
+  EXPECT_EQ(terminal.Screen().Row(1), "^C");
+  ExpectCursorAt(1, 2);
 }
 
 // --- Pause ---

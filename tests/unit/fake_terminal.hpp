@@ -280,6 +280,11 @@ class FakeTerminal : public console::TerminalPort {
   void Interrupt(std::function<void()> happening) {
     Script({console::ReadStatus::kInterrupted, {}}, std::move(happening));
   }
+  // A Read that reports a stop and continue, during which `happening` ran (another program
+  // drawing on the screen, say).
+  void Resume(std::function<void()> happening = {}) {
+    Script({console::ReadStatus::kResumed, {}}, std::move(happening));
+  }
   // Runs `happening` during the next Sleep, before it returns.
   void DuringSleep(std::function<void()> happening) { during_sleep_ = std::move(happening); }
   void FailWrites() { fail_writes_ = true; }
@@ -330,6 +335,8 @@ class FakeTerminal : public console::TerminalPort {
   console::ScreenSize Size() override { return reported_size_; }
 
   const FakeScreen& Screen() const { return screen_; }
+  // Bytes from another program: shown on the screen, not counted as the console's writes.
+  void DrawOnScreen(std::string_view bytes) { screen_.Feed(bytes); }
   const std::vector<std::string>& Writes() const { return writes_; }
   // Everything written since the last ForgetWrites.
   std::string Output() const {
