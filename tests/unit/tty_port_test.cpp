@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 
@@ -150,19 +156,25 @@ TEST_F(TtyPortTest, InterruptJustBeforeTheWaitStillWakesIt) {
   EXPECT_EQ(port.Read(milliseconds(0)).status, ReadStatus::kTimeout);  // woken once, not forever
 }
 
-TEST_F(TtyPortTest, CloseGivesTheInterruptSignalBack) {
+// A continue after the close must not make the keys raw again.
+TEST_F(TtyPortTest, CloseGivesItsSignalsBack) {
+  constexpr std::array<int, 3> kTaken{SIGINT, SIGTSTP, SIGCONT};
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction former {};
-  ASSERT_EQ(sigaction(SIGINT, &ignore, &former), 0);
+  std::array<struct sigaction, kTaken.size()> former{};
+  for (std::size_t i = 0; i < kTaken.size(); ++i) {
+    ASSERT_EQ(sigaction(kTaken[i], &ignore, &former[i]), 0);
+  }
   {
     TtyPort port(slave_, slave_, flag_);
     port.Open();
     port.Close();
   }
-  struct sigaction now {};
-  ASSERT_EQ(sigaction(SIGINT, &former, &now), 0);
-  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  for (std::size_t i = 0; i < kTaken.size(); ++i) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(kTaken[i], &former[i], &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN) << "signal " << kTaken[i];
+  }
 }
 
 TEST_F(TtyPortTest, HangUpEndsReadsAndWrites) {
@@ -213,6 +225,143 @@ TEST_F(TtyPortTest, SizeIsTheTerminalsOrEightyByTwentyFive) {
   EXPECT_EQ(port.Size().columns, 80);
   EXPECT_EQ(port.Size().rows, 25);
 }
+
+// The port open in a child process, which the test stops and continues from outside as a shell
+// would. The child reports the opening ('O') and then each Read's outcome as a letter, until a
+// Read gives anything but a wake-up; then it closes the port and ends with 0.
+class PortChild {
+ public:
+  explicit PortChild(int slave) {
+    std::array<int, 2> report{};
+    if (pipe(report.data()) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(report[0]);
+      Run(slave, report[1]);
+    }
+    close(report[1]);
+    report_ = report[0];
+  }
+  ~PortChild() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(report_);
+  }
+  PortChild(const PortChild&) = delete;
+  PortChild& operator=(const PortChild&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // The next letter, or '-' when none comes within a few seconds.
+  char NextReport() const {
+    pollfd entry{report_, POLLIN, 0};
+    char letter = '-';
+    if (poll(&entry, 1, 5000) == 1 && read(report_, &letter, 1) != 1) letter = '-';
+    return letter;
+  }
+
+  // False when it neither stops nor ends within a few seconds, or ends.
+  bool WaitUntilStopped() {
+    const std::optional<int> status = WaitForChange(WUNTRACED);
+    return status && WIFSTOPPED(*status);
+  }
+
+  // The exit code, or -1 when it does not end within a few seconds.
+  int WaitForExit() {
+    const std::optional<int> status = WaitForChange(0);
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+  }
+
+ private:
+  static char LetterOf(ReadStatus status) {
+    switch (status) {
+      case ReadStatus::kBytes:
+        return 'B';
+      case ReadStatus::kTimeout:
+        return 'T';
+      case ReadStatus::kInterrupted:
+        return 'I';
+      case ReadStatus::kClosed:
+        return 'C';
+      case ReadStatus::kResumed:
+        return 'R';
+    }
+    return '?';
+  }
+
+  std::optional<int> WaitForChange(int options) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(pid_, &status, options | WNOHANG) == 0) {
+      if (Clock::now() > deadline) return std::nullopt;
+      usleep(10'000);
+    }
+    ended_ = WIFEXITED(status) || WIFSIGNALED(status);
+    return status;
+  }
+
+  [[noreturn]] static void Run(int slave, int report) {
+    BreakFlag flag;
+    TtyPort port(slave, slave, flag);
+    try {
+      port.Open();
+    } catch (const std::system_error&) {
+      _exit(2);
+    }
+    (void)!write(report, "O", 1);
+    for (;;) {
+      const char letter = LetterOf(port.Read(std::nullopt).status);
+      (void)!write(report, &letter, 1);
+      if (letter != 'R' && letter != 'I') break;
+    }
+    port.Close();
+    _exit(0);
+  }
+
+  pid_t pid_ = -1;
+  int report_ = -1;
+  bool ended_ = false;
+};
+
+struct StopCase {
+  const char* name;
+  int signal_number;
+  bool gives_modes_back;  // SIGSTOP cannot be caught, so the terminal stays raw
+};
+
+void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
+
+class TtyPortStopTest : public TtyPortTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(TtyPortStopTest, ContinueTakesRawModeAgainAndWakesTheWaitingRead) {
+  PortChild child(slave_);
+  ASSERT_EQ(child.NextReport(), 'O');
+  const termios raw = Modes();
+  ASSERT_FALSE(SameModes(raw, before_));
+
+  ASSERT_EQ(kill(child.pid(), GetParam().signal_number), 0);
+  ASSERT_TRUE(child.WaitUntilStopped());
+  EXPECT_TRUE(SameModes(Modes(), GetParam().gives_modes_back ? before_ : raw));
+  // Meanwhile a shell uses the terminal in its own modes.
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &before_), 0);
+  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
+
+  EXPECT_EQ(child.NextReport(), 'R');
+  EXPECT_TRUE(SameModes(Modes(), raw));
+  Type("k");
+  EXPECT_EQ(child.NextReport(), 'B');
+  EXPECT_EQ(child.WaitForExit(), 0);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TtyPortStopTest,
+                         ::testing::Values(StopCase{"TerminalStop", SIGTSTP, true},
+                                           StopCase{"UncatchableStop", SIGSTOP, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& stop) {
+                           return std::string(stop.param.name);
+                         });
 
 TEST(TtyPortOnPipe, OpenRefusesWhatIsNoTerminal) {
   std::array<int, 2> pipe_fds{};
