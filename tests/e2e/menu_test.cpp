@@ -87,6 +87,18 @@ void ExpectMenuShown(const PtySession& session) {
   EXPECT_EQ(session.Cursor(), kMenuCursor);
 }
 
+void ExpectMenuColours(const PtySession& session) {
+  for (const MenuLine& line : kMenu) {
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+      const int column = line.column + static_cast<int>(i);
+      const testing_support::ScreenCell cell = session.Cell(column, line.row);
+      EXPECT_EQ(cell.foreground, line.colour) << "row " << line.row << " column " << column;
+      EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
+      EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
+    }
+  }
+}
+
 void ExpectSameModes(const termios& after, const termios& before) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
@@ -134,15 +146,7 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
   ExpectMenuShown(session_);
-  for (const MenuLine& line : kMenu) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int column = line.column + static_cast<int>(i);
-      const testing_support::ScreenCell cell = session_.Cell(column, line.row);
-      EXPECT_EQ(cell.foreground, line.colour) << "row " << line.row << " column " << column;
-      EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
-      EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
-    }
-  }
+  ExpectMenuColours(session_);
   // The first screen is cleared in the colours the terminal had.
   EXPECT_EQ(session_.Cell(1, 1).background, kDefaultColour);
   EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
@@ -289,6 +293,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, MenuStopSignalTest,
                                            SignalCase{"HangUp", SIGHUP}),
                          [](const ::testing::TestParamInfo<SignalCase>& signal_case) {
                            return signal_case.param.name;
+                         });
+
+// Stopped from outside, by a shell's job control or kill: the terminal is the user's while the
+// program is stopped, and continued, the program takes its keys raw again and draws its screen
+// whole over what the shell wrote.
+struct JobStopCase {
+  std::string name;
+  int signal_number;
+  bool gives_modes_back;  // SIGSTOP cannot be caught, so the terminal stays raw
+};
+
+void PrintTo(const JobStopCase& stop, std::ostream* out) { *out << stop.name; }
+
+// The shell's report at the bottom, which scrolls the screen, its prompt and its colours.
+constexpr std::string_view kShellOutput =
+    "\x1b[25;1H\r\n[1]+  Stopped                 quimbrel-install\r\n$ \x1b[31;5m";
+
+class MenuJobStopTest : public MenuTest, public ::testing::WithParamInterface<JobStopCase> {};
+
+TEST_P(MenuJobStopTest, ContinueDrawsTheMenuAgainAndTakesKeysRaw) {
+  const termios raw = session_.TerminalModes();
+  ASSERT_EQ(kill(session_.pid(), GetParam().signal_number), 0);
+  ASSERT_TRUE(session_.WaitForStop());
+  ExpectSameModes(session_.TerminalModes(),
+                  GetParam().gives_modes_back ? session_.ModesAtStart() : raw);
+  session_.SetTerminalModes(session_.ModesAtStart());
+  session_.DrawOnScreen(kShellOutput);
+  ASSERT_FALSE(ShowsMenu(session_));
+
+  ASSERT_EQ(kill(session_.pid(), SIGCONT), 0);
+  EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
+  ExpectMenuShown(session_);
+  ExpectMenuColours(session_);
+  ExpectSameModes(session_.TerminalModes(), raw);
+  session_.Send("q");
+  EXPECT_EQ(session_.WaitForExit(), 0);
+  ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MenuJobStopTest,
+                         ::testing::Values(JobStopCase{"TerminalStop", SIGTSTP, true},
+                                           JobStopCase{"UncatchableStop", SIGSTOP, false}),
+                         [](const ::testing::TestParamInfo<JobStopCase>& stop) {
+                           return stop.param.name;
                          });
 
 TEST_F(MenuTest, TerminalGoingAwayEndsTheProgramWith255) {

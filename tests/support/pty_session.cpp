@@ -216,9 +216,25 @@ struct PtySession::Impl {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done < 0) ThrowSystemError("waitpid");
     if (done == 0) return false;
+    NoteEnd(status);
+    return true;
+  }
+
+  void NoteEnd(int status) {
     reaped = true;
     exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
+  }
+
+  // Whether the program has stopped since the last look; an end is noted as by Reap.
+  bool Stopped() {
+    if (reaped) return false;
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (done < 0) ThrowSystemError("waitpid");
+    if (done == 0) return false;
+    if (WIFSTOPPED(status)) return true;
+    NoteEnd(status);
+    return false;
   }
 };
 
@@ -286,6 +302,16 @@ std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds timeout) {
   return impl_->exit_code;
 }
 
+bool PtySession::WaitForStop(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!impl_->Stopped()) {
+    if (impl_->reaped || Clock::now() >= deadline) return false;
+    impl_->Pump(std::chrono::milliseconds(10));
+  }
+  impl_->DrainOutput();
+  return true;
+}
+
 ScreenCell PtySession::Cell(int column, int row) const {
   VTermScreenCell cell{};
   const VTermPos position{row - 1, column - 1};
@@ -324,6 +350,10 @@ termios PtySession::TerminalModes() const {
   termios modes{};
   if (tcgetattr(impl_->slave, &modes) != 0) ThrowSystemError("tcgetattr");
   return modes;
+}
+
+void PtySession::SetTerminalModes(const termios& modes) {
+  if (tcsetattr(impl_->slave, TCSANOW, &modes) != 0) ThrowSystemError("tcsetattr");
 }
 
 const termios& PtySession::ModesAtStart() const { return impl_->start_modes; }

@@ -62,6 +62,10 @@ class PtySession {
   // Reads output until the program ends; its exit code, or 128 + signal; nullopt on timeout.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+  // Reads output until the program is stopped by a signal; false when it ends or the timeout
+  // passes first.
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
   ScreenCell Cell(int column, int row) const;  // counted from 1, like the program's positions
   std::u32string RowText(int row) const;       // the whole row, blanks for empty cells
   std::pair<int, int> Cursor() const;          // (column, row), counted from 1
@@ -70,6 +74,9 @@ class PtySession {
   termios TerminalModes() const;        // the terminal's modes as they are now
   const termios& ModesAtStart() const;  // as they were before the program started
   int pid() const;
+
+  // Sets the terminal's modes, as a shell does while the program is stopped.
+  void SetTerminalModes(const termios& modes);
 
  private:
   struct Impl;
