@@ -38,10 +38,13 @@ void TakeOverStopSignals() {
   struct sigaction action {};
   action.sa_handler = StopOnSignal;
   sigemptyset(&action.sa_mask);
-  // No second stop, nor the break key, may run in the middle of this one.
+  // No second stop, nor the break key, may run in the middle of this one; nor a continue, which
+  // would take raw mode again after the modes were put back.
   sigaddset(&action.sa_mask, SIGTERM);
   sigaddset(&action.sa_mask, SIGHUP);
   sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGCONT);
+  sigaddset(&action.sa_mask, SIGTSTP);
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
     if (sigaction(kStopSignals[i], &action, &g_former_actions[i]) != 0) {
       const int error = errno;

@@ -49,6 +49,9 @@ void TakeFatalSignals() {
   action.sa_sigaction = PassOnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
+  // A continue in the middle would take raw mode again after the modes were put back.
+  sigaddset(&action.sa_mask, SIGCONT);
+  sigaddset(&action.sa_mask, SIGTSTP);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     if (sigaction(kFatalSignals[i], &action, &g_former_actions[i]) != 0) {
       const int error = errno;
