@@ -23,11 +23,13 @@
 
 #include "support/file_bytes.hpp"
 #include "support/pty_session.hpp"
+#include "support/terminal_modes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ExpectedEntry;
+using testing_support::ExpectSameModes;
 using testing_support::PtySession;
 using testing_support::ReadBytes;
 using testing_support::SessionOptions;
@@ -87,16 +89,6 @@ std::string Repeated(const std::string& word, int columns) {
     repeated += word;
   }
   return repeated;
-}
-
-void ExpectSameModes(const termios& after, const termios& before) {
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
-  }
 }
 
 // A list whose text has no final line end and ends in a mark followed by a tail

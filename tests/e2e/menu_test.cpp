@@ -19,9 +19,11 @@
 #include <utility>
 
 #include "support/pty_session.hpp"
+#include "support/terminal_modes.hpp"
 
 namespace {
 
+using testing_support::ExpectSameModes;
 using testing_support::PtySession;
 using testing_support::SessionOptions;
 
@@ -96,16 +98,6 @@ void ExpectMenuColours(const PtySession& session) {
       EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
       EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
     }
-  }
-}
-
-void ExpectSameModes(const termios& after, const termios& before) {
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "console/break_flag.hpp"
 #include "console/stop_signals.hpp"
 #include "console/tty_port.hpp"
+#include "support/terminal_modes.hpp"
 
 namespace console {
 namespace {
@@ -75,11 +76,7 @@ TEST_P(TerminalGuardTest, LeavesTheTerminalModesAsFound) {
   }
   termios after{};
   ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+  testing_support::ExpectSameModes(after, before);
   close(master);
   close(slave);
 }

@@ -20,11 +20,13 @@
 #include <system_error>
 
 #include "console/break_flag.hpp"
+#include "support/terminal_modes.hpp"
 
 namespace console {
 namespace {
 
 using std::chrono::milliseconds;
+using testing_support::SameModes;
 using Clock = std::chrono::steady_clock;
 
 // A pseudo-terminal whose slave side the port under test drives.
@@ -85,11 +87,6 @@ class InterruptTimer {
  private:
   timer_t timer_{};
 };
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 TEST_F(TtyPortTest, OpenMakesKeysRawWithTheBreakKeyOnCtrlBackslash) {
   TtyPort port(slave_, slave_, flag_);
