@@ -1,5 +1,6 @@
 #include "console/console.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -21,9 +22,17 @@ constexpr std::string_view kBreakMessage = "^C\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kStopExitCode = 255;  // after the break key, and when the terminal goes away
 
+// Positions are 8-bit, so no screen needs more than 255 columns or rows; a larger report (or a
+// bogus one) would only cost memory for cells that nothing can address.
+constexpr int kLargestSide = 255;
+
+int SideOrAssumed(int reported, int assumed) {
+  return reported > 0 ? std::min(reported, kLargestSide) : assumed;
+}
+
 ScreenSize SizeOrAssumed(ScreenSize reported) {
-  return ScreenSize{reported.columns > 0 ? reported.columns : kAssumedSize.columns,
-                    reported.rows > 0 ? reported.rows : kAssumedSize.rows};
+  return ScreenSize{SideOrAssumed(reported.columns, kAssumedSize.columns),
+                    SideOrAssumed(reported.rows, kAssumedSize.rows)};
 }
 
 }  // namespace

@@ -41,8 +41,6 @@ WriteEffect ScreenModel::Write(std::uint8_t byte) {
   }
 }
 
-// Every menu redraw clears the screen: one row is filled cell by cell and copied in blocks to the
-// others, which costs a fraction of filling every cell.
 std::size_t ScreenModel::PlainRunLength(std::string_view bytes) const {
   const auto room = static_cast<std::size_t>(columns_ - cursor_.column);
   const std::size_t limit = std::min(bytes.size(), room);
@@ -61,6 +59,8 @@ void ScreenModel::WritePlainRun(std::string_view run) {
   cursor_.column += static_cast<int>(run.size());
 }
 
+// Every menu redraw clears the screen: one row is filled cell by cell and copied in blocks to the
+// others, which costs a fraction of filling every cell.
 void ScreenModel::Clear() {
   const auto row_length = static_cast<std::ptrdiff_t>(columns_);
   std::fill(cells_.begin(), cells_.begin() + row_length, Cell{' ', attribute_});

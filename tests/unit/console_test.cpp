@@ -126,8 +126,8 @@ TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
 INSTANTIATE_TEST_SUITE_P(Reported, ConsoleSize,
                          testing::Values(SizeCase{{80, 25}, {80, 25}}, SizeCase{{0, 0}, {80, 25}},
                                          SizeCase{{100, 30}, {100, 30}},
-                                         SizeCase{{0, 30}, {80, 30}},
-                                         SizeCase{{132, 0}, {132, 25}}));
+                                         SizeCase{{0, 30}, {80, 30}}, SizeCase{{132, 0}, {132, 25}},
+                                         SizeCase{{1000, 65535}, {255, 255}}));
 
 // The close sends what is still waiting and adds nothing of its own: no reset, no clear, no move.
 TEST_F(ConsoleTest, CloseSendsOnlyWhatWaitsAndIsSafeTwice) {
