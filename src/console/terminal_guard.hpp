@@ -7,9 +7,10 @@ namespace console {
 // Terminal modes to put back, kept where signal handlers and std::terminate reach them, so that a
 // crash leaves the terminal as it was found. One terminal at a time.
 
-// Keeps `modes` as the ones to restore on `fd`; while kept, the fatal signals (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT) and std::terminate restore them before the program dies as it would
-// have without them. Throws std::system_error when a handler cannot be installed.
+// Keeps `modes` as the ones to restore on `fd`; while kept, every catchable signal that would end
+// the program (faults, SIGABRT, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals and the like)
+// and std::terminate restore them before the program dies as it would have without them. Throws
+// std::system_error when a handler cannot be installed.
 void GuardTerminalModes(int fd, const termios& modes);
 
 // Puts the kept modes back, if any. Async-signal-safe; the stop signals' handlers call it.

@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"SegmentationFault", WriteThroughProtectedPage, -1, SIGSEGV},
                       Ending{"SignalSentByAnotherProgram", [] { raise(SIGBUS); }, -1, SIGBUS},
                       Ending{"Abort", [] { std::abort(); }, -1, SIGABRT},
+                      Ending{"Quit", [] { raise(SIGQUIT); }, -1, SIGQUIT},
+                      Ending{"UserSignal", [] { raise(SIGUSR1); }, -1, SIGUSR1},
+                      Ending{"CpuTimeLimit", [] { raise(SIGXCPU); }, -1, SIGXCPU},
+                      Ending{"RealTimeSignal", [] { raise(SIGRTMIN + 2); }, -1, SIGRTMIN + 2},
                       Ending{"Terminate", TerminateWithUncaughtException, -1, SIGABRT}),
     [](const ::testing::TestParamInfo<Ending>& ending) { return ending.param.name; });
 
