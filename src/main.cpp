@@ -1,5 +1,6 @@
 // The installer's entry point: the start sequence and the program's two ways out.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,8 +31,16 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+void HoldBrokenPipeSignal() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
 [[noreturn]] void StopWithoutTerminal(std::string_view reason) {
   console::GiveBackStopSignals();
+  HoldBrokenPipeSignal();
   WriteAll(STDERR_FILENO, "quimbrel-install: needs a terminal: " + std::string(reason) + "\n");
   std::_Exit(kNoTerminalExitCode);
 }
@@ -69,9 +78,12 @@ class Program final : public installer::Stops {
     _exit(exit_code & 0xFF);
   }
 
+  // Standard output may be a pipe that nobody reads any more: with SIGPIPE held, that write fails
+  // instead of ending the program, and the exit code still names the error.
   [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place) override {
     console_.CloseConsole();
     console::GiveBackStopSignals();
+    HoldBrokenPipeSignal();
     WriteAll(STDOUT_FILENO, RunErrorReport(error_number, place));
     _exit(error_number & 0xFF);
   }

@@ -16,8 +16,32 @@ namespace {
 constexpr std::array<int, 2> kStopSignals{SIGTERM, SIGHUP};
 constexpr int kStopExitCode = 255;
 
+// A write to a pipe nobody reads, and a write past the file size limit, would end the program
+// by these signals; ignored, they fail with an error (EPIPE, EFBIG), which the program reports.
+constexpr std::array<int, 2> kIgnoredSignals{SIGPIPE, SIGXFSZ};
+
 std::array<struct sigaction, kStopSignals.size()> g_former_actions{};
+std::array<struct sigaction, kIgnoredSignals.size()> g_former_ignored{};
 volatile sig_atomic_t g_taken = 0;
+
+void GiveBackIgnored(std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    sigaction(kIgnoredSignals[i], &g_former_ignored[i], nullptr);
+  }
+}
+
+void IgnoreQuietEnds() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kIgnoredSignals.size(); ++i) {
+    if (sigaction(kIgnoredSignals[i], &action, &g_former_ignored[i]) != 0) {
+      const int error = errno;
+      GiveBackIgnored(i);
+      throw std::system_error(error, std::generic_category(), "sigaction");
+    }
+  }
+}
 
 void GiveBackActions(std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
@@ -52,6 +76,12 @@ void TakeOverStopSignals() {
       throw std::system_error(error, std::generic_category(), "sigaction");
     }
   }
+  try {
+    IgnoreQuietEnds();
+  } catch (...) {
+    GiveBackActions(kStopSignals.size());
+    throw;
+  }
   g_taken = 1;
 }
 
@@ -59,6 +89,7 @@ void GiveBackStopSignals() noexcept {
   if (g_taken == 0) return;
   g_taken = 0;
   GiveBackActions(kStopSignals.size());
+  GiveBackIgnored(kIgnoredSignals.size());
 }
 
 }  // namespace console

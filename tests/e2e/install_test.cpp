@@ -304,6 +304,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Runtime error 101 at 0000:0030.", 101}),
     [](const ::testing::TestParamInfo<InjectedFault>& param) { return param.param.name; });
 
+// The file size limit stops the write part way (the kernel would end the program with SIGXFSZ,
+// which the program ignores so that the write fails instead): a full disk, and the list put back.
+TEST_F(InstallEndToEnd, FileSizeLimitCountsAsAFullDiskAndTheListIsPutBack) {
+  WriteBytes(List(), kEndedList);
+  SessionOptions options;
+  options.argv = {"/usr/bin/prlimit", "--fsize=64", QUIMBREL_INSTALL_PATH};
+  const auto session = Start(options);
+
+  EXPECT_FALSE(Install(*session));
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), 101);
+  EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 101 at 0000:0030. ");
+  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
+}
+
 // One undisturbed run records the list's system calls; then the program is
 // killed at each of them in turn, and after every kill the list's text is as it
 // was or followed by the whole entry.

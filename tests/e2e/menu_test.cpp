@@ -408,4 +408,25 @@ TEST(ProgramRunError, ReportsOnStandardOutputAndEndsWithTheErrorNumber) {
   ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
 }
 
+// Standard output is a pipe whose reader has gone: the report line cannot be written, and the
+// exit code still says what failed.
+TEST(ProgramRunError, EndsWithTheErrorNumberWhenNobodyReadsTheReport) {
+  SessionOptions options;
+  options.argv = {"/bin/bash", "-c", "\"$0\" | true; exit \"${PIPESTATUS[0]}\"",
+                  QUIMBREL_INSTALL_PATH};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  session.Send("c");
+  ASSERT_TRUE(session.WaitForText(8, 1, U"Enter the directory that your VURN game"));
+  session.Send("/nonexistent/quimbrel-game\r");
+  ASSERT_TRUE(session.WaitForText(10, 1, U"Enter the directory that The Quimbrel"));
+  session.Send("/tmp\r");
+  ASSERT_TRUE(session.WaitForText(12, 1, U"Are both of these correct?"));
+  session.Send("y");
+  ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  session.Send("i");
+  EXPECT_EQ(session.WaitForExit(), 3);
+  ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
+}
+
 }  // namespace

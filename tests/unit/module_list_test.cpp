@@ -340,7 +340,7 @@ TEST_F(ModuleListTest, FileSizeLimitCountsAsAFullDisk) {
 
   const int error = InstallInChild(
       [] {
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, SIG_IGN);  // as the program does at start, so the write fails instead
         const auto size = static_cast<rlim_t>(kLines.size() + 10);
         const rlimit limit{size, size};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
