@@ -447,9 +447,13 @@ Sequence ParseLinuxFunctionKey(std::string_view sequence) {
 }
 
 // SS3 and one final byte; older terminals put a modifier parameter between ("SS3 5 P").
+// Only a lone modifier number names a key ("ESC O 5 P"); other parameters are swallowed whole
+// with their final byte, so that none of them shows up as typed characters.
 Sequence ParseSs3(std::string_view sequence) {
   std::size_t end = 1;
-  while (end < sequence.size() && IsDigit(ByteAt(sequence, end))) {
+  bool digits_only = true;
+  while (end < sequence.size() && IsParameterByte(ByteAt(sequence, end))) {
+    digits_only = digits_only && IsDigit(ByteAt(sequence, end));
     ++end;
   }
   if (end == sequence.size()) {
@@ -458,6 +462,9 @@ Sequence ParseSs3(std::string_view sequence) {
   const std::uint8_t final_byte = ByteAt(sequence, end);
   if (!IsFinalByte(final_byte)) {
     return Broken(end);
+  }
+  if (!digits_only) {
+    return Complete(end + 1, std::nullopt);
   }
   const std::optional<Parameters> parameters = ParseParameters(sequence.substr(1, end - 1));
   return Complete(end + 1,

@@ -386,6 +386,8 @@ TEST(KeyDecoder, BurstsDecodeWholeAndUnknownSequencesNeverLeak) {
       {"huge number", "\x1b[99999999999999999999~x", {Ch('x')}},
       {"unknown SS3 final", "\x1bOxy", {Ch('y')}},
       {"SS3 modifier out of range", "\x1bO99Px", {Ch('x')}},
+      {"SS3 with two parameters", "\x1bO1;5Px", {Ch('x')}},
+      {"SS3 with a private parameter", "\x1bO?Ax", {Ch('x')}},
       {"unknown Linux key", "\x1b[[Zx", {Ch('x')}},
       {"over-long CSI", "\x1b[" + std::string(1000, '1') + "~x", {Ch('x')}},
       // A byte that cannot continue a sequence ends it: the bytes before are dropped, the byte
