@@ -387,12 +387,8 @@ TEST(ProgramTerminal, WithoutControllingTerminalSaysSoAndTouchesNothing) {
   ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
 }
 
-// A run-time error stop: the install step cannot enter a game directory that does not exist.
-TEST(ProgramRunError, ReportsOnStandardOutputAndEndsWithTheErrorNumber) {
-  const TemporaryFile standard_output;
-  SessionOptions options;
-  options.stdout_path = standard_output.path();
-  PtySession session(options);
+// The install step cannot enter a game directory that does not exist: a run-time error stop.
+void ConfigureAMissingGameDirectoryAndInstall(PtySession& session) {
   ASSERT_TRUE(session.WaitFor(ShowsMenu));
   session.Send("c");
   ASSERT_TRUE(session.WaitForText(8, 1, U"Enter the directory that your VURN game"));
@@ -403,6 +399,14 @@ TEST(ProgramRunError, ReportsOnStandardOutputAndEndsWithTheErrorNumber) {
   session.Send("y");
   ASSERT_TRUE(session.WaitFor(ShowsMenu));
   session.Send("i");
+}
+
+TEST(ProgramRunError, ReportsOnStandardOutputAndEndsWithTheErrorNumber) {
+  const TemporaryFile standard_output;
+  SessionOptions options;
+  options.stdout_path = standard_output.path();
+  PtySession session(options);
+  ConfigureAMissingGameDirectoryAndInstall(session);
   EXPECT_EQ(session.WaitForExit(), 3);
   EXPECT_EQ(standard_output.Contents(), "Runtime error 003 at 0000:0010.\r\n");
   ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
@@ -415,16 +419,7 @@ TEST(ProgramRunError, EndsWithTheErrorNumberWhenNobodyReadsTheReport) {
   options.argv = {"/bin/bash", "-c", "\"$0\" | true; exit \"${PIPESTATUS[0]}\"",
                   QUIMBREL_INSTALL_PATH};
   PtySession session(options);
-  ASSERT_TRUE(session.WaitFor(ShowsMenu));
-  session.Send("c");
-  ASSERT_TRUE(session.WaitForText(8, 1, U"Enter the directory that your VURN game"));
-  session.Send("/nonexistent/quimbrel-game\r");
-  ASSERT_TRUE(session.WaitForText(10, 1, U"Enter the directory that The Quimbrel"));
-  session.Send("/tmp\r");
-  ASSERT_TRUE(session.WaitForText(12, 1, U"Are both of these correct?"));
-  session.Send("y");
-  ASSERT_TRUE(session.WaitFor(ShowsMenu));
-  session.Send("i");
+  ConfigureAMissingGameDirectoryAndInstall(session);
   EXPECT_EQ(session.WaitForExit(), 3);
   ExpectSameModes(session.TerminalModes(), session.ModesAtStart());
 }
