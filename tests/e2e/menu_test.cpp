@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "support/count_occurrences.hpp"
 #include "support/pty_session.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -111,13 +112,7 @@ constexpr std::string_view kScribble =
 constexpr std::string_view kTitleBytes = "The Quimbrel Manipulation Menu";
 
 std::size_t TimesDrawn(const PtySession& session) {
-  const std::string& output = session.Output();
-  std::size_t count = 0;
-  for (std::size_t at = output.find(kTitleBytes); at != std::string::npos;
-       at = output.find(kTitleBytes, at + kTitleBytes.size())) {
-    ++count;
-  }
-  return count;
+  return testing_support::CountOccurrences(session.Output(), kTitleBytes);
 }
 
 struct KeyCase {

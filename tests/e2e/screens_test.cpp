@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/count_occurrences.hpp"
 #include "support/pty_session.hpp"
 
 namespace {
+
+using testing_support::CountOccurrences;
 
 using testing_support::PtySession;
 
@@ -57,15 +60,6 @@ std::string Join(std::initializer_list<std::string_view> pieces) {
     joined += piece;
   }
   return joined;
-}
-
-std::size_t CountOccurrences(std::string_view haystack, std::string_view needle) {
-  std::size_t count = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
-       at = haystack.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
 }
 
 // One text on the screen: where it starts and what it reads.
