@@ -12,8 +12,8 @@
 
 #include "console/break_flag.hpp"
 #include "console/console.hpp"
-#include "console/stop_signals.hpp"
-#include "console/tty_port.hpp"
+#include "console/posix/stop_signals.hpp"
+#include "console/posix/tty_port.hpp"
 #include "installer/installer_state.hpp"
 #include "installer/main_menu.hpp"
 #include "installer/stops.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/ansi_emitter.hpp"
-#include "console/key_decoder.hpp"
+#include "console/posix/ansi_emitter.hpp"
+#include "console/posix/key_decoder.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen_model.hpp"
 

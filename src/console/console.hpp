@@ -8,7 +8,7 @@
 
 #include "console/break_flag.hpp"
 #include "console/program_end.hpp"
-#include "console/terminal_port.hpp"
+#include "console/posix/terminal_port.hpp"
 
 namespace console {
 

@@ -4,16 +4,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/control_bytes.hpp"
+
 namespace console {
 namespace {
 
 constexpr std::uint8_t kCtrlA = 1;
 constexpr std::uint8_t kCtrlD = 4;
 constexpr std::uint8_t kCtrlF = 6;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kCtrlS = 19;
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstCharacter = 32;
 
 constexpr std::string_view kEraseEcho = "\b \b";
@@ -40,7 +39,7 @@ std::string LineEditor::Press(std::uint8_t key) {
       return RecallOne();
     case kCtrlF:
       return RecallAll();
-    case kEnter:
+    case kCarriageReturn:
       return Finish();
     default:
       return {};

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/control_bytes.hpp"
+
 namespace console {
-namespace {
-
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
-
-}  // namespace
 
 Attribute AttributeOfColour(std::uint8_t colour) {
   return Attribute{static_cast<std::uint8_t>(colour % 16), colour >= 16};

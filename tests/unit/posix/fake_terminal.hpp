@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/program_end.hpp"
-#include "console/terminal_port.hpp"
+#include "console/posix/terminal_port.hpp"
 
 namespace console_test {
 

@@ -1,4 +1,4 @@
-#include "console/tty_port.hpp"
+#include "console/posix/tty_port.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/job_control.hpp"
+#include "console/posix/job_control.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <system_error>
 
-#include "console/terminal_guard.hpp"
+#include "console/posix/terminal_guard.hpp"
 
 namespace console {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "console/break_flag.hpp"
-#include "console/stop_signals.hpp"
-#include "console/tty_port.hpp"
+#include "console/posix/stop_signals.hpp"
+#include "console/posix/tty_port.hpp"
 #include "support/terminal_modes.hpp"
 
 namespace console {

@@ -1,4 +1,4 @@
-#include "console/ansi_emitter.hpp"
+#include "console/posix/ansi_emitter.hpp"
 
 #include <algorithm>
 #include <array>

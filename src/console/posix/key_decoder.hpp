@@ -6,19 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pc_keys.hpp"
+
 namespace console {
-
-// One key as the PC keyboard reports it: a character code, or code 0 followed by an extended
-// scan code (function, cursor and editing keys, Alt combinations; Ctrl-2 is 0 then 3).
-struct PcKey {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;  // only meaningful when code is 0
-
-  static constexpr PcKey Char(std::uint8_t c) { return PcKey{c, 0}; }
-  static constexpr PcKey Extended(std::uint8_t s) { return PcKey{0, s}; }
-  bool IsExtended() const { return code == 0; }
-  friend bool operator==(const PcKey&, const PcKey&) = default;
-};
 
 struct DecodeResult {
   std::vector<PcKey> keys;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/code_page_437.hpp"
-#include "console/key_decoder.hpp"
-#include "unit/fake_terminal.hpp"
+#include "console/posix/key_decoder.hpp"
+#include "unit/posix/fake_terminal.hpp"
 
 namespace console_test {
 namespace {

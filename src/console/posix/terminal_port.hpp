@@ -5,12 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+#include "console/platform_port.hpp"
 
-struct ScreenSize {
-  int columns = 80;
-  int rows = 25;
-};
+namespace console {
 
 enum class ReadStatus {
   kBytes,        // `bytes` holds at least one byte
@@ -26,7 +23,8 @@ struct ReadResult {
   std::string bytes;
 };
 
-// The console's only way to the terminal. The real one wraps the tty; tests use a fake.
+// The byte stream of a POSIX terminal, under the ANSI platform port. The real one wraps the tty;
+// tests use a fake.
 class TerminalPort {
  public:
   virtual ~TerminalPort() = default;

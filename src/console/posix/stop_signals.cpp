@@ -1,4 +1,4 @@
-#include "console/stop_signals.hpp"
+#include "console/posix/stop_signals.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <system_error>
 
-#include "console/terminal_guard.hpp"
+#include "console/posix/terminal_guard.hpp"
 
 namespace console {
 namespace {

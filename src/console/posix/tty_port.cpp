@@ -1,4 +1,4 @@
-#include "console/tty_port.hpp"
+#include "console/posix/tty_port.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "console/job_control.hpp"
-#include "console/terminal_guard.hpp"
+#include "console/posix/job_control.hpp"
+#include "console/posix/terminal_guard.hpp"
 
 namespace console {
 namespace {

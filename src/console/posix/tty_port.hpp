@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/break_flag.hpp"
-#include "console/terminal_port.hpp"
+#include "console/posix/terminal_port.hpp"
 
 namespace console {
 

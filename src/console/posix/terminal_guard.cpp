@@ -1,4 +1,4 @@
-#include "console/terminal_guard.hpp"
+#include "console/posix/terminal_guard.hpp"
 
 #include <signal.h>
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "console/pc_keys.hpp"
+#include "console/screen_model.hpp"
+
+namespace console {
+
+struct ScreenSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+// Cells side by side in one row, from `start` to the right; never past the row's end.
+struct CellRun {
+  Position start;
+  std::vector<Cell> cells;
+};
+
+// What turns the screen as the platform last showed it into the screen the console wants, to be
+// carried out in this order: the beeps; the whole screen moved up `scrolled_rows` rows, each
+// bringing in a blank bottom row; when `clear` is set, every cell blanked; the runs of cells;
+// the cursor put at `cursor`. A blank looks the same in every attribute, because the background
+// stays the one found at start.
+struct ScreenUpdate {
+  int bells = 0;
+  int scrolled_rows = 0;
+  bool clear = false;
+  std::vector<CellRun> runs;
+  Position cursor;
+};
+
+enum class InputStatus {
+  kKeys,         // `keys` holds at least one key
+  kInterrupted,  // a signal or the break key woke the wait; the caller checks its flags
+  kClosed,       // the terminal went away
+  kResumed,      // the program was stopped and continued: the screen may show anything now, so
+                 // the caller shows it whole again; keys and the break flag are as they were
+};
+
+struct KeyInput {
+  InputStatus status = InputStatus::kInterrupted;
+  std::vector<PcKey> keys;
+};
+
+// The console's one way to a platform's display and keyboard: changed cells and the cursor go
+// out, PC keys and the break event come in. Each platform carries it in its own folder.
+class PlatformPort {
+ public:
+  virtual ~PlatformPort() = default;
+
+  // Takes the display and keyboard over: unechoed, unbuffered keys and the break key watched from
+  // now on. Throws std::system_error when that cannot be done; nothing is changed then.
+  virtual void Open() = 0;
+
+  // Puts back every mode that Open changed; what is shown stays. Idempotent.
+  virtual void Close() = 0;
+
+  virtual ScreenSize Size() = 0;
+
+  // Carries out `update` at once; false when the display is gone.
+  virtual bool Show(const ScreenUpdate& update) = 0;
+
+  // Waits, without end, for the next keys or event.
+  virtual KeyInput ReadKeys() = 0;
+
+  // Drops every key pressed and not yet handed over.
+  virtual void DiscardInput() = 0;
+
+  // Waits the whole of `duration`, leaving pressed keys unread.
+  virtual void Sleep(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace console
