@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_editor.hpp"
 #include "console/posix/ansi_emitter.hpp"
 #include "console/posix/key_decoder.hpp"
-#include "console/line_editor.hpp"
 #include "console/screen_model.hpp"
 
 namespace console {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/break_flag.hpp"
-#include "console/program_end.hpp"
 #include "console/posix/terminal_port.hpp"
+#include "console/program_end.hpp"
 
 namespace console {
 

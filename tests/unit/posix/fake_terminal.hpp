@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/program_end.hpp"
 #include "console/posix/terminal_port.hpp"
+#include "console/program_end.hpp"
 
 namespace console_test {
 
