@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/break_flag.hpp"
+#include "console/platform_port.hpp"
+
+namespace console {
+
+// What the start sequence and the program's ends need of the operating system, each platform
+// carrying it in its own folder. One owner for each process-wide setting it touches.
+
+// Takes over, for the whole run, the system's demand that the program stop now (it ends the
+// program with exit code 255 and no text, after putting the display's modes back) and the
+// system's question to the user about a failing device (never shown: the call that met the
+// failure fails). Throws std::system_error when that cannot be done; nothing is taken then.
+void TakeOverSystemStops();
+
+// Gives back everything TakeOverSystemStops took. Async-signal-safe; does nothing when not taken.
+void GiveBackSystemStops() noexcept;
+
+struct PortOpening {
+  enum class Failure {
+    kNone,
+    kNoTerminal,  // the program was started without a terminal or console of its own
+    kResources,   // the system lacks a resource the port needs (open files, memory)
+  };
+  std::unique_ptr<PlatformPort> port;  // empty on failure
+  Failure failure = Failure::kNone;
+  std::string reason;  // the failed call and the system's words for it
+};
+
+// The port on the terminal or console the program was started in, whatever its standard input and
+// output are; `break_flag` is set by the break key from the moment the port is open.
+PortOpening CreatePlatformPort(BreakFlag& break_flag);
+
+}  // namespace console
