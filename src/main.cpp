@@ -1,9 +1,5 @@
 // The installer's entry point: the start sequence and the program's two ways out.
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,37 +8,28 @@
 
 #include "console/break_flag.hpp"
 #include "console/console.hpp"
-#include "console/posix/stop_signals.hpp"
-#include "console/posix/tty_port.hpp"
+#include "console/platform.hpp"
 #include "installer/installer_state.hpp"
 #include "installer/main_menu.hpp"
 #include "installer/stops.hpp"
 
 namespace {
 
-constexpr int kNoTerminalExitCode = 1;
+constexpr int kCannotStartExitCode = 1;
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nowhere left to say it
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+bool LacksResources(const std::error_code& error) {
+  return error == std::errc::too_many_files_open ||
+         error == std::errc::too_many_files_open_in_system || error == std::errc::not_enough_memory;
 }
 
-void HoldBrokenPipeSignal() {
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &held, nullptr);
-}
-
-[[noreturn]] void StopWithoutTerminal(std::string_view reason) {
-  console::GiveBackStopSignals();
-  HoldBrokenPipeSignal();
-  WriteAll(STDERR_FILENO, "quimbrel-install: needs a terminal: " + std::string(reason) + "\n");
-  std::_Exit(kNoTerminalExitCode);
+// One line on standard error: a terminal is missing, or the system lacks what the program needs.
+[[noreturn]] void StopBeforeStart(bool lacks_resources, std::string_view reason) {
+  console::GiveBackSystemStops();
+  const std::string line = std::string("quimbrel-install: ") +
+                           (lacks_resources ? "cannot start: " : "needs a terminal: ") +
+                           std::string(reason) + "\n";
+  console::WriteStandardStream(console::StandardStream::kError, line);
+  std::_Exit(kCannotStartExitCode);
 }
 
 // "Runtime error NNN at 0000:XXXX." and a line end: the number modulo 256, the place in hex.
@@ -55,17 +42,17 @@ std::string RunErrorReport(int error_number, installer::StopPlace place) {
   return std::string(line, static_cast<std::size_t>(length));
 }
 
-// One run: the state, the console on the terminal, and the ends that the screens call.
+// One run: the state, the console on the platform's display, and the ends the screens call.
 class Program final : public installer::Stops {
  public:
-  explicit Program(int terminal_fd)
-      : port_(terminal_fd, terminal_fd, break_flag_), console_(port_, break_flag_, *this) {}
+  Program(console::PlatformPort& port, console::BreakFlag& break_flag)
+      : console_(port, break_flag, *this) {}
 
   void OpenConsole() {
     try {
       console_.OpenConsole();
     } catch (const std::system_error& error) {
-      StopWithoutTerminal(error.what());
+      StopBeforeStart(LacksResources(error.code()), error.what());
     }
   }
 
@@ -74,24 +61,20 @@ class Program final : public installer::Stops {
   // Writes nothing and leaves the screen as it is: whatever runs next sees the last screen.
   [[noreturn]] void EndProgram(int exit_code) override {
     console_.CloseConsole();
-    console::GiveBackStopSignals();
-    _exit(exit_code & 0xFF);
+    console::GiveBackSystemStops();
+    std::_Exit(exit_code & 0xFF);
   }
 
-  // Standard output may be a pipe that nobody reads any more: with SIGPIPE held, that write fails
-  // instead of ending the program, and the exit code still names the error.
   [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place) override {
     console_.CloseConsole();
-    console::GiveBackStopSignals();
-    HoldBrokenPipeSignal();
-    WriteAll(STDOUT_FILENO, RunErrorReport(error_number, place));
-    _exit(error_number & 0xFF);
+    console::GiveBackSystemStops();
+    console::WriteStandardStream(console::StandardStream::kOutput,
+                                 RunErrorReport(error_number, place));
+    std::_Exit(error_number & 0xFF);
   }
 
  private:
   installer::InstallerState state_;
-  console::BreakFlag break_flag_;
-  console::TtyPort port_;
   console::Console console_;
 };
 
@@ -99,10 +82,13 @@ class Program final : public installer::Stops {
 
 // The command line and the environment are ignored.
 int main() {
-  console::TakeOverStopSignals();
-  const console::TerminalOpening terminal = console::OpenControllingTerminal();
-  if (terminal.fd < 0) StopWithoutTerminal(terminal.error);
-  Program program(terminal.fd);
+  console::TakeOverSystemStops();
+  console::BreakFlag break_flag;
+  const console::PortOpening opening = console::CreatePlatformPort(break_flag);
+  if (!opening.port) {
+    StopBeforeStart(opening.failure == console::PortOpening::Failure::kResources, opening.reason);
+  }
+  Program program(*opening.port, break_flag);
   program.OpenConsole();
   program.RunMenu();
 }

@@ -7,16 +7,17 @@
 #include <string_view>
 
 #include "console/break_flag.hpp"
-#include "console/posix/terminal_port.hpp"
+#include "console/platform_port.hpp"
 #include "console/program_end.hpp"
 
 namespace console {
 
 // The text console every screen draws on and reads keys from: a grid of cells with colours, a
-// cursor, the PC keyboard's key codes, an edited line input and the break key.
+// cursor, the PC keyboard's key codes, an edited line input and the break key, over a platform
+// port that is sent only what changed on the screen.
 class Console {
  public:
-  Console(TerminalPort& port, BreakFlag& break_flag, ProgramEnd& end);
+  Console(PlatformPort& port, BreakFlag& break_flag, ProgramEnd& end);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;

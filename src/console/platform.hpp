@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/break_flag.hpp"
 #include "console/platform_port.hpp"
@@ -22,17 +23,23 @@ void GiveBackSystemStops() noexcept;
 
 struct PortOpening {
   enum class Failure {
-    kNone,
+    kOpened,
     kNoTerminal,  // the program was started without a terminal or console of its own
     kResources,   // the system lacks a resource the port needs (open files, memory)
   };
   std::unique_ptr<PlatformPort> port;  // empty on failure
-  Failure failure = Failure::kNone;
+  Failure failure = Failure::kOpened;
   std::string reason;  // the failed call and the system's words for it
 };
 
 // The port on the terminal or console the program was started in, whatever its standard input and
 // output are; `break_flag` is set by the break key from the moment the port is open.
 PortOpening CreatePlatformPort(BreakFlag& break_flag);
+
+enum class StandardStream { kOutput, kError };
+
+// Writes all of `text` to the process's standard output or error, outside the console. A stream
+// that nobody reads any more loses the text; it never ends the program.
+void WriteStandardStream(StandardStream stream, std::string_view text) noexcept;
 
 }  // namespace console

@@ -18,7 +18,6 @@
 #include <thread>
 #include <utility>
 
-#include "support/count_occurrences.hpp"
 #include "support/pty_session.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -109,16 +108,9 @@ constexpr std::string_view kScribble =
     "7\x1b[3;5HSCRIBBLE\x1b[20;60HSCRIBBLE\x1b"
     "8";
 
-constexpr std::string_view kTitleBytes = "The Quimbrel Manipulation Menu";
-
-std::size_t TimesDrawn(const PtySession& session) {
-  return testing_support::CountOccurrences(session.Output(), kTitleBytes);
-}
-
 struct KeyCase {
   std::string name;
   std::string bytes;
-  std::size_t redraws = 0;  // an extended key is two keys, so it draws the menu twice
 };
 
 std::string NameOf(const ::testing::TestParamInfo<KeyCase>& key) { return key.param.name; }
@@ -139,33 +131,40 @@ TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
   EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
 }
 
-// Keys that are no choice: the menu is drawn again from a cleared screen and the program waits on.
+// Keys that are no choice: the menu is drawn again, the same as it stands, so nothing at all goes
+// to the terminal, and the next key is read as a menu key (an extended key is two keys).
 class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(MenuOtherKeyTest, RedrawsTheMenuAndKeepsRunning) {
-  const std::size_t drawn = TimesDrawn(session_);
-  session_.DrawOnScreen(kScribble);
-  ASSERT_FALSE(ShowsMenu(session_));
+TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
+  const std::size_t sent = session_.Output().size();
   session_.Send(GetParam().bytes);
-  EXPECT_TRUE(session_.WaitFor([&](const PtySession& s) {
-    return ShowsMenu(s) && TimesDrawn(s) - drawn >= GetParam().redraws;
-  })) << "the menu was not drawn again";
-  ExpectMenuShown(session_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a lone Esc counts as Esc
   session_.Send("q");
   EXPECT_EQ(session_.WaitForExit(), 0);
-  EXPECT_EQ(TimesDrawn(session_) - drawn, GetParam().redraws);
+  EXPECT_EQ(session_.Output().substr(sent), "");
+  ExpectMenuShown(session_);
+}
+
+// After a change of the window's size the terminal may show anything: the next screen goes out
+// whole, on a cleared screen, so what another program left there is gone.
+TEST_F(MenuTest, ResizedWindowGetsTheWholeMenuAgain) {
+  session_.DrawOnScreen(kScribble);
+  ASSERT_FALSE(ShowsMenu(session_));
+  kill(session_.pid(), SIGWINCH);
+  EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
+  ExpectMenuShown(session_);
+  ExpectMenuColours(session_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuOtherKeyTest,
-                         ::testing::Values(KeyCase{"Digit", "5", 1}, KeyCase{"Blank", " ", 1},
-                                           KeyCase{"Enter", "\r", 1}, KeyCase{"LineFeed", "\n", 1},
-                                           KeyCase{"Esc", "\x1b", 1},
-                                           KeyCase{"Backspace", "\x7f", 1},
-                                           KeyCase{"CtrlH", "\x08", 1}, KeyCase{"CtrlC", "\x03", 1},
-                                           KeyCase{"CtrlZ", "\x1a", 1}, KeyCase{"CtrlS", "\x13", 1},
-                                           KeyCase{"CtrlQ", "\x11", 1}, KeyCase{"CtrlV", "\x16", 1},
-                                           KeyCase{"CtrlO", "\x0f", 1}, KeyCase{"F1", "\x1bOP", 2},
-                                           KeyCase{"Right", "\x1b[C", 2}),
+                         ::testing::Values(KeyCase{"Digit", "5"}, KeyCase{"Blank", " "},
+                                           KeyCase{"Enter", "\r"}, KeyCase{"LineFeed", "\n"},
+                                           KeyCase{"Esc", "\x1b"}, KeyCase{"Backspace", "\x7f"},
+                                           KeyCase{"CtrlH", "\x08"}, KeyCase{"CtrlC", "\x03"},
+                                           KeyCase{"CtrlZ", "\x1a"}, KeyCase{"CtrlS", "\x13"},
+                                           KeyCase{"CtrlQ", "\x11"}, KeyCase{"CtrlV", "\x16"},
+                                           KeyCase{"CtrlO", "\x0f"}, KeyCase{"F1", "\x1bOP"},
+                                           KeyCase{"Right", "\x1b[C"}),
                          NameOf);
 
 // Extended keys whose scan code is the code of a menu letter act as that letter.

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,6 @@ constexpr std::u32string_view kModulePrompt =
     U"Enter the directory that The Quimbrel resides in (don't include the '\\')";
 constexpr std::u32string_view kQuestion = U"Are both of these correct?";
 constexpr std::string_view kQuestionBytes = "Are both of these correct?";
-constexpr std::string_view kGotItBytes = "Got it?";
 
 constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kEsc = "\x1b";
@@ -95,13 +96,15 @@ bool Matches(const PtySession& session, const Screen& screen) {
   return session.Cursor() == screen.cursor;
 }
 
-// Columns of the line whose cells are not in the screen's colour on the default background.
+// Columns of the line whose characters are not in the screen's colour on the default background.
+// A blank shows only the background, so its foreground is no part of what the operator sees.
 std::string MiscolouredColumns(const PtySession& session, const Line& line, int colour) {
   std::string columns;
   const int end = line.column + static_cast<int>(line.text.size());
   for (int column = line.column; column < end; ++column) {
     const testing_support::ScreenCell cell = session.Cell(column, line.row);
-    if (cell.foreground != colour || cell.background != kDefaultColour || cell.blink) {
+    const bool blank = cell.text.empty() || cell.text == U" ";
+    if ((!blank && cell.foreground != colour) || cell.background != kDefaultColour || cell.blink) {
       columns += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
                  std::to_string(cell.background) + (cell.blink ? "b" : "");
     }
@@ -411,48 +414,52 @@ TEST_F(RemovalScreenEndToEnd, LooksTheSameBeforeAndAfterConfiguring) {
   EXPECT_TRUE(Choose("u", Instructions()));
 }
 
-// A key at the removal screen: how often it makes the screen draw itself again, and whether it
-// leaves to the menu by itself. A two-character key counts as two keys.
+// A key at the removal screen draws the screen again, the same as it stands, so it sends nothing;
+// a key whose second character is Y leaves by itself. Either way the bytes back to the menu are
+// exactly those of a Y alone. A two-character key counts as two keys.
 struct RemovalKeyCase {
   std::string name;
   std::string bytes;
-  std::size_t redraws;
   bool leaves;
   friend void PrintTo(const RemovalKeyCase& key, std::ostream* out) { *out << key.name; }
 };
 
 class RemovalScreenKey : public ScreensEndToEnd,
-                         public ::testing::WithParamInterface<RemovalKeyCase> {};
-
-TEST_P(RemovalScreenKey, RedrawsOrReturnsToTheMenu) {
-  ASSERT_TRUE(Choose("U", Instructions()));
-  const std::size_t drawn = CountOccurrences(session_.Output(), kGotItBytes);
-  session_.Send(GetParam().bytes);
-  if (!GetParam().leaves) {
-    ASSERT_TRUE(session_.WaitFor([&](const PtySession& s) {
-      return CountOccurrences(s.Output(), kGotItBytes) - drawn == GetParam().redraws;
-    }));
-    ASSERT_TRUE(ExpectShown(session_, Instructions()));
-    session_.Send("Y");
+                         public ::testing::WithParamInterface<RemovalKeyCase> {
+ protected:
+  // What goes to the terminal from the instructions back to the menu after `key`, followed by a
+  // Y once a lone Esc has had its time to count as Esc.
+  std::string BytesBackToTheMenu(std::string_view key, bool then_y) {
+    EXPECT_TRUE(Choose("U", Instructions()));
+    const std::size_t sent = session_.Output().size();
+    session_.Send(key);
+    if (then_y) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      session_.Send("Y");
+    }
+    EXPECT_TRUE(WaitForMenu());
+    return session_.Output().substr(sent);
   }
-  EXPECT_TRUE(WaitForMenu());
-  EXPECT_EQ(CountOccurrences(session_.Output(), kGotItBytes) - drawn, GetParam().redraws);
+};
+
+TEST_P(RemovalScreenKey, SendsNothingOrReturnsToTheMenu) {
+  const std::string by_y_alone = BytesBackToTheMenu("Y", false);
+  EXPECT_EQ(BytesBackToTheMenu(GetParam().bytes, !GetParam().leaves), by_y_alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RemovalScreenKey,
-                         ::testing::Values(RemovalKeyCase{"UpperY", "Y", 0, true},
-                                           RemovalKeyCase{"LowerY", "y", 0, true},
-                                           RemovalKeyCase{"UpperN", "N", 1, false},
-                                           RemovalKeyCase{"UpperQ", "Q", 1, false},
-                                           RemovalKeyCase{"LowerQ", "q", 1, false},
-                                           RemovalKeyCase{"Esc", std::string(kEsc), 1, false},
-                                           RemovalKeyCase{"Enter", std::string(kEnter), 1, false},
-                                           RemovalKeyCase{"Blank", " ", 1, false},
-                                           RemovalKeyCase{"ShiftF6", std::string(kShiftF6), 1,
-                                                          true},
-                                           RemovalKeyCase{"Alt2", std::string(kAlt2), 1, true},
-                                           RemovalKeyCase{"F1", std::string(kF1), 2, false},
-                                           RemovalKeyCase{"PgDn", std::string(kPgDn), 2, false}),
+                         ::testing::Values(RemovalKeyCase{"UpperY", "Y", true},
+                                           RemovalKeyCase{"LowerY", "y", true},
+                                           RemovalKeyCase{"UpperN", "N", false},
+                                           RemovalKeyCase{"UpperQ", "Q", false},
+                                           RemovalKeyCase{"LowerQ", "q", false},
+                                           RemovalKeyCase{"Esc", std::string(kEsc), false},
+                                           RemovalKeyCase{"Enter", std::string(kEnter), false},
+                                           RemovalKeyCase{"Blank", " ", false},
+                                           RemovalKeyCase{"ShiftF6", std::string(kShiftF6), true},
+                                           RemovalKeyCase{"Alt2", std::string(kAlt2), true},
+                                           RemovalKeyCase{"F1", std::string(kF1), false},
+                                           RemovalKeyCase{"PgDn", std::string(kPgDn), false}),
                          NameOf<RemovalKeyCase>);
 
 }  // namespace

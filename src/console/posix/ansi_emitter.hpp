@@ -46,8 +46,7 @@ class AnsiEmitter {
   void ClearScreen();
   void MoveCursor(Position to);
 
-  // False until the first byte that places the cursor: nothing has been shown yet.
-  bool KnowsCursor() const { return cursor_.has_value(); }
+  int Columns() const { return columns_; }
 
   // The bytes built since the last call.
   std::string TakeOutput();

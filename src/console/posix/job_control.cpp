@@ -14,7 +14,7 @@
 namespace console {
 namespace {
 
-constexpr std::array<int, 2> kJobSignals{SIGTSTP, SIGCONT};
+constexpr std::array<int, 3> kJobSignals{SIGTSTP, SIGCONT, SIGWINCH};
 
 // Written only while no handler is installed.
 int g_fd = -1;
@@ -22,7 +22,7 @@ termios g_raw_modes{};
 int g_wake_fd = -1;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
-std::atomic<bool> g_continued{false};
+std::atomic<bool> g_screen_lost{false};
 
 std::array<struct sigaction, kJobSignals.size()> g_former_actions{};
 bool g_followed = false;
@@ -44,15 +44,22 @@ void StopWithModesBack(int) {
   errno = saved_errno;
 }
 
+// A window that changed its size may have cut, wrapped or cleared what the terminal showed.
+void NoteScreenLost(int) {
+  const int saved_errno = errno;
+  g_screen_lost.store(true);
+  // A full pipe already wakes the reader, so a failed write loses nothing.
+  (void)!write(g_wake_fd, "+", 1);
+  errno = saved_errno;
+}
+
 // Idempotent: a continue without a stop of ours (after SIGSTOP) comes here as well. Tried once: in
 // the background the kernel stops the program inside tcsetattr and restarts it at the next
 // continue; a terminal that is gone leaves nothing to do.
 void ReenterRawMode(int) {
   const int saved_errno = errno;
   (void)tcsetattr(g_fd, TCSANOW, &g_raw_modes);
-  g_continued.store(true);
-  // A full pipe already wakes the reader, so a failed write loses nothing.
-  (void)!write(g_wake_fd, "+", 1);
+  NoteScreenLost(0);
   errno = saved_errno;
 }
 
@@ -75,14 +82,15 @@ void FollowJobControl(int fd, const termios& raw_modes, int wake_fd) {
   g_fd = fd;
   g_raw_modes = raw_modes;
   g_wake_fd = wake_fd;
-  g_continued.store(false);
+  g_screen_lost.store(false);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   InstallHandler(0, StopWithModesBack, SIGCONT);
   InstallHandler(1, ReenterRawMode, SIGTSTP);
+  InstallHandler(2, NoteScreenLost, SIGCONT);
   g_followed = true;
 }
 
-bool TakeContinued() noexcept { return g_continued.exchange(false); }
+bool TakeScreenLost() noexcept { return g_screen_lost.exchange(false); }
 
 void StopFollowingJobControl() noexcept {
   if (!g_followed) return;

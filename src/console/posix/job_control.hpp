@@ -14,10 +14,13 @@ namespace console {
 // Throws std::system_error when a handler cannot be installed; none is installed then.
 void FollowJobControl(int fd, const termios& raw_modes, int wake_fd);
 
-// Whether the program was continued since the last call or since FollowJobControl.
-bool TakeContinued() noexcept;
+// Whether the terminal's screen may show anything now, since the last call or since
+// FollowJobControl: the program was continued, or the window changed its size (SIGWINCH, which
+// also wakes a waiting read).
+bool TakeScreenLost() noexcept;
 
-// Gives SIGTSTP and SIGCONT back to the handlers they had before. Does nothing when not followed.
+// Gives SIGTSTP, SIGCONT and SIGWINCH back to the handlers they had before. Does nothing when not
+// followed.
 void StopFollowingJobControl() noexcept;
 
 }  // namespace console

@@ -97,8 +97,8 @@ void DrainPipe(int fd) {
 
 TerminalOpening OpenControllingTerminal() {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {-1, std::strerror(errno)};
-  return {fd, {}};
+  if (fd < 0) return {-1, errno, std::strerror(errno)};
+  return {fd, 0, {}};
 }
 
 TtyPort::TtyPort(int input_fd, int output_fd, BreakFlag& break_flag)
@@ -206,7 +206,7 @@ ReadResult TtyPort::Read(std::optional<std::chrono::milliseconds> timeout) {
     if (ready < 0 && errno != EINTR) return {ReadStatus::kClosed, {}};
     if (ready < 0 || (entries[1].revents & POLLIN) != 0) {
       if (wake_read_fd_ >= 0) DrainPipe(wake_read_fd_);
-      return {TakeContinued() ? ReadStatus::kResumed : ReadStatus::kInterrupted, {}};
+      return {TakeScreenLost() ? ReadStatus::kResumed : ReadStatus::kInterrupted, {}};
     }
     if (ready == 0) return {ReadStatus::kTimeout, {}};
     if ((entries[0].revents & POLLIN) != 0) {

@@ -14,8 +14,9 @@
 namespace console {
 
 struct TerminalOpening {
-  int fd = -1;        // open for reading and writing, or -1
-  std::string error;  // why not, when fd is -1
+  int fd = -1;           // open for reading and writing, or -1
+  int system_error = 0;  // why not, when fd is -1
+  std::string error;     // the same in words
 };
 
 // Opens the controlling terminal itself, whatever standard input and output were redirected to.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/code_page_437.hpp"
+#include "console/posix/ansi_port.hpp"
 #include "console/posix/key_decoder.hpp"
 #include "unit/posix/fake_terminal.hpp"
 
@@ -28,9 +29,10 @@ struct Rig {
       : terminal(reported, shown) {}
 
   FakeTerminal terminal;
+  console::AnsiPort port{terminal};
   console::BreakFlag break_flag;
   FakeProgramEnd end;
-  Console console{terminal, break_flag, end};
+  Console console{port, break_flag, end};
 };
 
 // An opened console on a cleared 80 by 25 screen, with the writes so far
@@ -182,9 +184,10 @@ TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen) {
   EXPECT_EQ(terminal.Screen().At(10, 10).glyph, "x");
 }
 
-// A menu's worth of lines: the clear and each move and colour go out once, in
-// the shortest form, all in one write before the wait. A line's end is a move
-// like any other, so it merges with the move that follows it.
+// A menu's worth of lines: each move and colour goes out once, in the shortest
+// form, all in one write before the wait; clearing a screen that is blank
+// already sends nothing. A line's end is a move like any other, so it merges
+// with the move that follows it.
 TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.ClearScreen();
   console.SetForeground(5);
@@ -198,7 +201,7 @@ TEST_F(ConsoleTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   console.PutLine("(I) Install");
   console.MoveCursor(1, 13);
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[2J\x1b[8;23H\x1b[35mTitle"
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[8;23H\x1b[35mTitle"
                                                         "\n\n\n\x1b[3C\x1b[32m(C) Configure"
                                                         "\n\x1b[13D(I) Install\r\n"});
   EXPECT_EQ(terminal.Screen().Row(8), std::string(22, ' ') + "Title");
@@ -291,11 +294,12 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
   ExpectCursorAt(1, 25);
 }
 
+// The terminal scrolls first, then the character goes where the scroll has moved it.
 TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
   console.MoveCursor(80, 25);
   console.PutLine("Z");
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25;80HZ\r\n\n"});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25H\n\n\x1b[23;80HZ\r\n\n"});
   EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
   EXPECT_EQ(terminal.Screen().Row(24), "");
   ExpectCursorAt(1, 25);
@@ -553,7 +557,7 @@ TEST_F(ConsoleTest, BreakDuringPauseWaitsForTheNextLineWhichShowsFirst) {
   console.MoveCursor(1, 10);
   EXPECT_EQ(ExitCodeOf([&] { console.PutLine("next"); }), 255);
   EXPECT_EQ(terminal.Sleeps(), std::vector<milliseconds>{milliseconds{2000}});
-  EXPECT_EQ(terminal.Writes().back(), "\x1b[2J\x1b[9B\x1b[93mnext\r\n^C\r\n");
+  EXPECT_EQ(terminal.Writes().back(), "\x1b[9B\x1b[93mnext\r\n^C\r\n");
   EXPECT_EQ(terminal.Screen().Row(10), "next");
   EXPECT_EQ(terminal.Screen().Row(11), "^C");
 }
