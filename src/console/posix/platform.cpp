@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "console/posix/ansi_port.hpp"
-#include "console/posix/stop_signals.hpp"
+#include "console/posix/end_signals.hpp"
 #include "console/posix/tty_port.hpp"
 
 namespace console {
@@ -44,9 +44,9 @@ void HoldBrokenPipeSignal() noexcept {
 
 }  // namespace
 
-void TakeOverSystemStops() { TakeOverStopSignals(); }
+void TakeOverSystemStops() { TakeOverEndSignals(); }
 
-void GiveBackSystemStops() noexcept { GiveBackStopSignals(); }
+void GiveBackSystemStops() noexcept { GiveBackEndSignals(); }
 
 PortOpening CreatePlatformPort(BreakFlag& break_flag) {
   const TerminalOpening terminal = OpenControllingTerminal();

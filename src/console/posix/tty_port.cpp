@@ -112,7 +112,7 @@ void TtyPort::Open() {
   WatchBreakKey();
   try {
     EnterRawMode();
-    FollowJobControl(input_fd_, RawModes(saved_modes_), wake_write_fd_);
+    FollowJobControl(wake_write_fd_);
   } catch (...) {
     LeaveRawMode();
     StopWatchingBreakKey();
@@ -133,20 +133,21 @@ void TtyPort::WatchBreakKey() {
   // Whatever the key interrupts goes on; only a waiting Read is woken, through the pipe.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  if (sigaction(SIGINT, &action, &former_interrupt_) != 0) {
-    const int error = errno;
+  try {
+    break_signal_.Take({SIGINT}, action);
+  } catch (...) {
     g_wake_fd.store(-1);
     g_break_flag.store(nullptr);
     close(wake_read_fd_);
     close(wake_write_fd_);
     wake_read_fd_ = wake_write_fd_ = -1;
-    ThrowSystemError(error, "sigaction SIGINT");
+    throw;
   }
 }
 
 void TtyPort::EnterRawMode() {
-  GuardTerminalModes(input_fd_, saved_modes_);
   const termios raw = RawModes(saved_modes_);
+  GuardTerminalModes(input_fd_, saved_modes_, raw);
   termios actual{};
   int error = 0;
   if (tcsetattr(input_fd_, TCSANOW, &raw) != 0 || tcgetattr(input_fd_, &actual) != 0) {
@@ -164,7 +165,7 @@ void TtyPort::LeaveRawMode() noexcept {
 
 void TtyPort::StopWatchingBreakKey() noexcept {
   if (wake_read_fd_ < 0) return;
-  sigaction(SIGINT, &former_interrupt_, nullptr);
+  break_signal_.GiveBack();
   g_wake_fd.store(-1);
   g_break_flag.store(nullptr);
   close(wake_read_fd_);
@@ -201,21 +202,32 @@ ReadResult TtyPort::Read(std::optional<std::chrono::milliseconds> timeout) {
   std::optional<Clock::time_point> deadline;
   if (timeout) deadline = Clock::now() + *timeout;
   for (;;) {
-    std::array<pollfd, 2> entries{{{input_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
-    const int ready = poll(entries.data(), entries.size(), PollTimeout(deadline));
-    if (ready < 0 && errno != EINTR) return {ReadStatus::kClosed, {}};
-    if (ready < 0 || (entries[1].revents & POLLIN) != 0) {
-      if (wake_read_fd_ >= 0) DrainPipe(wake_read_fd_);
-      return {TakeScreenLost() ? ReadStatus::kResumed : ReadStatus::kInterrupted, {}};
-    }
-    if (ready == 0) return {ReadStatus::kTimeout, {}};
-    if ((entries[0].revents & POLLIN) != 0) {
-      ReadResult result = ReadAvailable();
-      if (result.status != ReadStatus::kTimeout) return result;
-    } else {
-      return {ReadStatus::kClosed, {}};  // hang-up or error with nothing left to read
+    switch (WaitForInput(PollTimeout(deadline))) {
+      case Wake::kInput:
+        if (ReadResult result = ReadAvailable(); result.status != ReadStatus::kTimeout) {
+          return result;
+        }
+        break;
+      case Wake::kSignal:
+        if (wake_read_fd_ >= 0) DrainPipe(wake_read_fd_);
+        return {TakeScreenLost() ? ReadStatus::kResumed : ReadStatus::kInterrupted, {}};
+      case Wake::kTimeout:
+        return {ReadStatus::kTimeout, {}};
+      case Wake::kGone:
+        return {ReadStatus::kClosed, {}};
     }
   }
+}
+
+// A signal that interrupts the wait counts as a wake-up, like a byte in the pipe; a hang-up or an
+// error with nothing left to read means the terminal is gone.
+TtyPort::Wake TtyPort::WaitForInput(int timeout_ms) {
+  std::array<pollfd, 2> entries{{{input_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
+  const int ready = poll(entries.data(), entries.size(), timeout_ms);
+  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kGone;
+  if ((entries[1].revents & POLLIN) != 0) return Wake::kSignal;
+  if (ready == 0) return Wake::kTimeout;
+  return (entries[0].revents & POLLIN) != 0 ? Wake::kInput : Wake::kGone;
 }
 
 // kTimeout here means "nothing yet, poll again".

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/break_flag.hpp"
+#include "console/posix/signal_dispositions.hpp"
 #include "console/posix/terminal_port.hpp"
 
 namespace console {
@@ -50,6 +51,8 @@ class TtyPort final : public TerminalPort {
   void LeaveRawMode() noexcept;
   void WatchBreakKey();
   void StopWatchingBreakKey() noexcept;
+  enum class Wake { kInput, kSignal, kTimeout, kGone };  // what ended a wait for keys
+  Wake WaitForInput(int timeout_ms);
   ReadResult ReadAvailable();
 
   int input_fd_;
@@ -59,7 +62,7 @@ class TtyPort final : public TerminalPort {
   termios saved_modes_{};
   int wake_read_fd_ = -1;
   int wake_write_fd_ = -1;
-  struct sigaction former_interrupt_ {};
+  SignalDispositions break_signal_;
 };
 
 }  // namespace console

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/break_flag.hpp"
-#include "console/posix/stop_signals.hpp"
+#include "console/posix/end_signals.hpp"
 #include "console/posix/tty_port.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -57,7 +57,7 @@ TEST_P(TerminalGuardTest, LeavesTheTerminalModesAsFound) {
   if (child == 0) {
     BreakFlag flag;
     TtyPort port(slave, slave, flag);
-    TakeOverStopSignals();
+    TakeOverEndSignals();
     port.Open();
     GetParam().end();
     _exit(0);

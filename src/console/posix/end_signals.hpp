@@ -7,12 +7,12 @@ namespace console {
 // exit code 255 and no text of its own, after putting the terminal's modes back.
 
 // Throws std::system_error when a handler cannot be installed; none is installed then.
-void TakeOverStopSignals();
+void TakeOverEndSignals();
 
 // SIGPIPE and SIGXFSZ are ignored for the whole run as well, so that a closed standard output or
 // the file size limit comes back as an error of the write concerned instead of ending the program.
 
 // Gives all four signals back to the handlers they had before. Does nothing when not taken.
-void GiveBackStopSignals() noexcept;
+void GiveBackEndSignals() noexcept;
 
 }  // namespace console
