@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "console/code_page_437.hpp"
 #include "console/control_bytes.hpp"
@@ -119,8 +120,7 @@ struct KeyName {
   Modifiers modifiers = kNone;
 };
 
-template <std::size_t N>
-std::optional<KeyPress> FindKey(const std::array<KeyName, N>& names, unsigned name) {
+std::optional<KeyPress> FindKey(std::span<const KeyName> names, unsigned name) {
   for (const KeyName& entry : names) {
     if (entry.name == name) {
       return KeyPress{entry.key, entry.modifiers};
@@ -193,45 +193,93 @@ constexpr auto kCsiFinals = std::to_array<KeyName>({
 });
 
 // Keys named by their final byte after SS3: the application cursor mode's arrows, Home and End,
-// F1 to F4, keypad Enter and keypad 5 (rxvt's "u"), and rxvt's Ctrl with an arrow.
+// F1 to F4, keypad Enter and 5, and rxvt's Ctrl with an arrow. PuTTY in its VT100+ mode goes on
+// with F5 to F12. The application keypad sends its digits as "p" to "y" and its point as "n";
+// they are taken with Num Lock off, as the terminals' descriptions name them (keypad 1 is End).
 constexpr auto kSs3Finals = std::to_array<KeyName>({
-    {'A', Key::kUp},
-    {'B', Key::kDown},
-    {'C', Key::kRight},
-    {'D', Key::kLeft},
-    {'H', Key::kHome},
-    {'F', Key::kEnd},
-    {'E', Key::kKeypad5},
-    {'u', Key::kKeypad5},
-    {'M', Key::kKeypadEnter},
-    {'P', Key::kF1},
-    {'Q', Key::kF2},
-    {'R', Key::kF3},
-    {'S', Key::kF4},
-    {'a', Key::kUp, kCtrl},
-    {'b', Key::kDown, kCtrl},
-    {'c', Key::kRight, kCtrl},
-    {'d', Key::kLeft, kCtrl},
+    {'A', Key::kUp},          {'B', Key::kDown},         {'C', Key::kRight},
+    {'D', Key::kLeft},        {'H', Key::kHome},         {'F', Key::kEnd},
+    {'E', Key::kKeypad5},     {'M', Key::kKeypadEnter},  {'P', Key::kF1},
+    {'Q', Key::kF2},          {'R', Key::kF3},           {'S', Key::kF4},
+    {'T', Key::kF5},          {'U', Key::kF6},           {'V', Key::kF7},
+    {'W', Key::kF8},          {'X', Key::kF9},           {'Y', Key::kF10},
+    {'Z', Key::kF11},         {'[', Key::kF12},          {'a', Key::kUp, kCtrl},
+    {'b', Key::kDown, kCtrl}, {'c', Key::kRight, kCtrl}, {'d', Key::kLeft, kCtrl},
+    {'p', Key::kInsert},      {'q', Key::kEnd},          {'r', Key::kDown},
+    {'s', Key::kPageDown},    {'t', Key::kLeft},         {'u', Key::kKeypad5},
+    {'v', Key::kRight},       {'w', Key::kHome},         {'x', Key::kUp},
+    {'y', Key::kPageUp},      {'n', Key::kDelete},
 });
 
-// A letter key takes no parameter, or 1 and a modifier parameter ("CSI 1 ; 5 A").
-std::optional<KeyPress> CsiLetterKeyWith(const Parameters& parameters, std::uint8_t final_byte) {
+// The modifier parameter of a key named by a letter: none, a lone modifier ("CSI 5 A", as
+// xterm's modifyCursorKeys 1 and older terminals send it; "SS3 5 P"), or 1 and the modifier
+// ("CSI 1 ; 5 A", and after SS3 from VTE and mlterm). Absent is 0.
+std::optional<unsigned> LetterModifierParameter(const Parameters& parameters) {
+  if (parameters.count < 2) {
+    return parameters.values[0];
+  }
   if (parameters.values[0] > 1) {
     return std::nullopt;
   }
-  return WithModifierParameter(FindKey(kCsiFinals, final_byte), parameters.values[1]);
+  return parameters.values[1];
+}
+
+std::optional<KeyPress> LetterKey(std::span<const KeyName> finals, std::string_view parameter_text,
+                                  std::uint8_t final_byte) {
+  const std::optional<Parameters> parameters = ParseParameters(parameter_text);
+  if (!parameters) {
+    return std::nullopt;
+  }
+  const std::optional<unsigned> modifier = LetterModifierParameter(*parameters);
+  if (!modifier) {
+    return std::nullopt;
+  }
+  return WithModifierParameter(FindKey(finals, final_byte), *modifier);
+}
+
+// Sequences that name one key whole. st sends these while the keypad is in its normal mode, as
+// this program leaves it: Delete, Insert, and Shift or Ctrl with Home, End, Insert and Delete.
+// "CSI L" is Insert on ANSI consoles and st's Ctrl+Insert, so Insert it is. st's Ctrl+Delete,
+// "CSI M", is left out: it also begins a mouse report.
+struct WholeSequence {
+  std::string_view parameters;
+  std::uint8_t final_byte;
+  KeyPress press;
+};
+
+constexpr auto kWholeSequences = std::to_array<WholeSequence>({
+    {"", 'P', {Key::kDelete, kNone}},
+    {"2", 'K', {Key::kDelete, kShift}},
+    {"4", 'h', {Key::kInsert, kNone}},
+    {"4", 'l', {Key::kInsert, kShift}},
+    {"", 'L', {Key::kInsert, kNone}},
+    {"2", 'J', {Key::kHome, kShift}},
+    {"", 'J', {Key::kEnd, kCtrl}},
+    {"", 'K', {Key::kEnd, kShift}},
+});
+
+std::optional<KeyPress> WholeSequenceKey(std::string_view parameter_text, std::uint8_t final_byte) {
+  for (const WholeSequence& entry : kWholeSequences) {
+    if (entry.parameters == parameter_text && entry.final_byte == final_byte) {
+      return entry.press;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<KeyPress> CsiKey(std::string_view parameter_text, std::string_view intermediates,
                                std::uint8_t final_byte) {
-  const std::optional<Parameters> parameters = ParseParameters(parameter_text);
-  if (!parameters || !intermediates.empty()) {
+  if (!intermediates.empty()) {
     return std::nullopt;
   }
-  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
-    return NumberedKey(*parameters, final_byte);
+  if (const std::optional<KeyPress> press = WholeSequenceKey(parameter_text, final_byte)) {
+    return press;
   }
-  return CsiLetterKeyWith(*parameters, final_byte);
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    const std::optional<Parameters> parameters = ParseParameters(parameter_text);
+    return parameters ? NumberedKey(*parameters, final_byte) : std::nullopt;
+  }
+  return LetterKey(kCsiFinals, parameter_text, final_byte);
 }
 
 // CSI by the byte classes of ECMA-48: parameter bytes, intermediate bytes, one final byte. rxvt
@@ -276,14 +324,12 @@ Sequence ParseLinuxFunctionKey(std::string_view sequence) {
   return Complete(3, press);
 }
 
-// SS3 and one final byte; older terminals put a modifier parameter between ("SS3 5 P").
-// Only a lone modifier number names a key ("ESC O 5 P"); other parameters are swallowed whole
-// with their final byte, so that none of them shows up as typed characters.
+// SS3 and one final byte, with the parameters of a letter key between: older terminals send a
+// lone modifier ("SS3 5 P"), VTE and mlterm 1 and the modifier ("SS3 1 ; 5 P"). Other parameters
+// are swallowed whole with their final byte, so that none of them shows up as typed characters.
 Sequence ParseSs3(std::string_view sequence) {
   std::size_t end = 1;
-  bool digits_only = true;
   while (end < sequence.size() && IsParameterByte(ByteAt(sequence, end))) {
-    digits_only = digits_only && IsDigit(ByteAt(sequence, end));
     ++end;
   }
   if (end == sequence.size()) {
@@ -293,12 +339,7 @@ Sequence ParseSs3(std::string_view sequence) {
   if (!IsFinalByte(final_byte)) {
     return Broken(end);
   }
-  if (!digits_only) {
-    return Complete(end + 1, std::nullopt);
-  }
-  const std::optional<Parameters> parameters = ParseParameters(sequence.substr(1, end - 1));
-  return Complete(end + 1,
-                  WithModifierParameter(FindKey(kSs3Finals, final_byte), parameters->values[0]));
+  return Complete(end + 1, LetterKey(kSs3Finals, sequence.substr(1, end - 1), final_byte));
 }
 
 Sequence ParseSequence(std::string_view sequence) {
