@@ -13,11 +13,6 @@ namespace {
 
 constexpr PcKey kEscapeKey = PcKey::Char(kEscape);
 
-// An unfinished sequence longer than this is dropped instead of held for more bytes, so input
-// that never ends a sequence cannot make the caller buffer without bound. No key sends half as
-// much.
-constexpr std::size_t kMaxSequenceLength = 64;
-
 // Parameter numbers beyond this mean no key; capping them keeps the arithmetic in range.
 constexpr unsigned kMaxParameter = 10000;
 
