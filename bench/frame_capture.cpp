@@ -16,6 +16,16 @@ std::runtime_error MissingFrame(const std::string& what, const Frame& frame, con
                             " bytes: \"" + EscapeBytes(frame.bytes) + "\"");
 }
 
+// When a read brings no bytes: true if the frame was seen and is whole; a failure if the program
+// ended or the time ran out before it was seen; false to wait on.
+bool FrameComplete(ReadOutcome outcome, bool there, Clock::time_point deadline,
+                   const std::string& what, const Frame& frame) {
+  if (there) return true;
+  if (outcome == ReadOutcome::kEnded) throw MissingFrame(what, frame, "the program ended first");
+  if (Clock::now() >= deadline) throw MissingFrame(what, frame, "timed out");
+  return false;
+}
+
 }  // namespace
 
 Frame CaptureFrame(PtyProcess& process, ScreenMirror& screen, const FrameTest& test,
@@ -27,13 +37,8 @@ Frame CaptureFrame(PtyProcess& process, ScreenMirror& screen, const FrameTest& t
   while (true) {
     const auto wait = there ? limits.quiet : TimeLeft(deadline);
     const ReadOutcome outcome = process.Read(wait, chunk);
-    if (outcome == ReadOutcome::kEnded) {
-      if (there) return frame;
-      throw MissingFrame(what, frame, "the program ended first");
-    }
-    if (outcome == ReadOutcome::kQuiet) {
-      if (there) return frame;
-      if (Clock::now() >= deadline) throw MissingFrame(what, frame, "timed out");
+    if (outcome != ReadOutcome::kBytes) {
+      if (FrameComplete(outcome, there, deadline, what, frame)) return frame;
       continue;
     }
     frame.bytes += chunk.bytes;

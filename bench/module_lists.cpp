@@ -41,7 +41,7 @@ void ResetList(const ListDirectory& list) {
   const int fd = open(list.list.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw ListError("cannot open", list.list);
   const auto line = static_cast<off_t>(kListLine.size());
-  const off_t dense_part = list.size <= 64 * 1024 ? list.size : line;
+  const off_t dense_part = list.size <= 64 * off_t{1024} ? list.size : line;
   for (off_t at = list.size - dense_part; at < list.size; at += line)
     WriteLineAt(fd, at, list.list);
   if (ftruncate(fd, list.size) != 0 || close(fd) != 0) throw ListError("cannot size", list.list);

@@ -26,6 +26,18 @@ bool HasInterpreter(const std::vector<char>& image, const Elf64_Ehdr& header) {
   return false;
 }
 
+// The names of the libraries that one dynamic section asks for, looked up in its string table.
+void AppendNeeded(const std::vector<char>& image, const Elf64_Shdr& dynamic,
+                  const Elf64_Shdr& strings, std::vector<std::string>& needed) {
+  for (std::size_t at = dynamic.sh_offset; at < dynamic.sh_offset + dynamic.sh_size;
+       at += sizeof(Elf64_Dyn)) {
+    Elf64_Dyn entry{};
+    if (!ReadAt(image, at, entry) || entry.d_tag == DT_NULL) break;
+    const std::size_t name = strings.sh_offset + entry.d_un.d_val;
+    if (entry.d_tag == DT_NEEDED && name < image.size()) needed.emplace_back(image.data() + name);
+  }
+}
+
 std::vector<std::string> NeededLibraries(const std::vector<char>& image, const Elf64_Ehdr& header) {
   std::vector<std::string> needed;
   for (std::size_t i = 0; i < header.e_shnum; ++i) {
@@ -33,14 +45,11 @@ std::vector<std::string> NeededLibraries(const std::vector<char>& image, const E
     Elf64_Shdr strings{};
     if (!ReadAt(image, header.e_shoff + i * header.e_shentsize, section)) break;
     if (section.sh_type != SHT_DYNAMIC) continue;
-    if (!ReadAt(image, header.e_shoff + section.sh_link * header.e_shentsize, strings)) break;
-    for (std::size_t at = section.sh_offset; at < section.sh_offset + section.sh_size;
-         at += sizeof(Elf64_Dyn)) {
-      Elf64_Dyn entry{};
-      if (!ReadAt(image, at, entry) || entry.d_tag == DT_NULL) break;
-      const std::size_t name = strings.sh_offset + entry.d_un.d_val;
-      if (entry.d_tag == DT_NEEDED && name < image.size()) needed.emplace_back(image.data() + name);
-    }
+    // A section index of a damaged file may be as large as 2^32: the offset is reckoned in 64 bits.
+    const std::size_t strings_at =
+        header.e_shoff + std::size_t{section.sh_link} * header.e_shentsize;
+    if (!ReadAt(image, strings_at, strings)) break;
+    AppendNeeded(image, section, strings, needed);
   }
   return needed;
 }

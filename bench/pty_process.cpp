@@ -27,6 +27,7 @@ const std::vector<std::string> kEnvironment = {"TERM=xterm-256color", "LANG=C.UT
 
 std::vector<char*> PointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;

@@ -61,7 +61,7 @@ std::string ResultsTable::Markdown() const {
 }
 
 std::string FormatSummary(const Summary& summary, int decimals) {
-  const std::string median = FormatNumber(summary.median, decimals);
+  std::string median = FormatNumber(summary.median, decimals);
   const std::string low = FormatNumber(summary.min, decimals);
   const std::string high = FormatNumber(summary.max, decimals);
   if (low == high) return median;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the shipped (static) build, installs it with apt-get, runs the
-# installed program in a pseudo-terminal, removes the package and checks that nothing is left.
+# Builds the Debian package of the shipped (static) build, checks it with lintian, installs it with
+# apt-get, runs the installed program in a pseudo-terminal, removes the package and checks that
+# nothing is left.
 # Needs root (it installs a package); asks nothing, reads no standard input.
 set -euo pipefail
 
@@ -10,6 +11,8 @@ readonly PACKAGE=quimbrel-install
 readonly BUILD_DIR=build/package
 readonly INSTALLED_PROGRAM=/usr/bin/quimbrel-install
 readonly INSTALLED_MAN_PAGE=/usr/share/man/man1/quimbrel-install.1.gz
+readonly INSTALLED_DOCS=(/usr/share/doc/quimbrel-install/copyright
+                         /usr/share/doc/quimbrel-install/changelog.gz)
 
 fail() {
   echo "package-test: FAIL: $*" >&2
@@ -19,7 +22,7 @@ fail() {
 # shellcheck source=scripts/lib/packages.sh
 source scripts/lib/packages.sh
 install_build_tools() {
-  install_missing_packages cmake ninja-build g++ gzip file python3 man-db
+  install_missing_packages cmake ninja-build g++ gzip file python3 man-db lintian
 }
 
 build_package() {
@@ -32,6 +35,15 @@ build_package() {
   dpkg-deb --info "$DEB"
   dpkg-deb --contents "$DEB"
   [[ -z "$(dpkg-deb --field "$DEB" Depends)" ]] || fail "the static build should depend on nothing"
+}
+
+# Debian's own checks of a binary package: any error or warning fails. The one deliberate exception,
+# the static link, is overridden inside the package with its reason (lintian --show-overrides shows
+# it; that option also counts the overridden error towards the exit status, so it is not used here).
+check_with_lintian() {
+  lintian --display-info --fail-on error,warning "$DEB" ||
+    fail "lintian reports errors or warnings on $DEB"
+  echo "package-test: lintian reports no error and no warning"
 }
 
 # The install rule alone, into a scratch prefix: the program in bin/, the manual page in
@@ -57,6 +69,12 @@ check_installed_files() {
   [[ -f $INSTALLED_MAN_PAGE ]] || fail "$INSTALLED_MAN_PAGE is missing"
   gzip -t "$INSTALLED_MAN_PAGE" || fail "the manual page is not a sound gzip file"
   gzip -dc "$INSTALLED_MAN_PAGE" | grep -q '^\.SH EXIT STATUS' || fail "the manual page has no EXIT STATUS section"
+  local doc
+  for doc in "${INSTALLED_DOCS[@]}"; do
+    [[ -f $doc ]] || fail "$doc is missing"
+  done
+  gzip -dc "${INSTALLED_DOCS[1]}" | head -n 1 | grep -q '^quimbrel-install (' ||
+    fail "the changelog does not begin with an entry of quimbrel-install"
   if command -v man >/dev/null; then
     [[ "$(man -w quimbrel-install)" == "$INSTALLED_MAN_PAGE" ]] || fail "man does not find the manual page"
   fi
@@ -127,6 +145,10 @@ PYTHON
 check_removed() {
   [[ ! -e $INSTALLED_PROGRAM ]] || fail "$INSTALLED_PROGRAM is still there after removal"
   [[ ! -e $INSTALLED_MAN_PAGE ]] || fail "$INSTALLED_MAN_PAGE is still there after removal"
+  local doc
+  for doc in "${INSTALLED_DOCS[@]}"; do
+    [[ ! -e $doc ]] || fail "$doc is still there after removal"
+  done
   if dpkg-query -W -f='${db:Status-Status}' "$PACKAGE" 2>/dev/null | grep -qx installed; then
     fail "dpkg still lists $PACKAGE as installed"
   fi
@@ -135,6 +157,7 @@ check_removed() {
 [[ $(id -u) -eq 0 ]] || fail "run as root: the test installs and removes a package"
 install_build_tools
 build_package
+check_with_lintian
 check_install_rule
 remove_package_if_installed
 apt-get install -y -qq "./$DEB" </dev/null

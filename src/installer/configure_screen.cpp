@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "installer/colours.hpp"
+
 namespace installer {
 namespace {
 
 void AskDirectories(InstallerState& state, console::Console& console) {
   console.ClearScreen();
-  console.SetForeground(14);
+  console.SetForeground(kYellow);
   console.MoveCursor(1, 8);
   console.PutLine("Enter the directory that your VURN game resides in (don't include the '\\')");
   state.HostDir = console.GetLine();

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "installer/change_directory.hpp"
+#include "installer/colours.hpp"
 #include "installer/module_list.hpp"
 
 namespace installer {
 namespace {
-
-constexpr std::uint8_t kYellow = 14;
 
 void ShowNotConfigured(console::Console& console) {
   console.SetForeground(kYellow);

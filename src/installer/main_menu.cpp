@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "installer/colours.hpp"
 #include "installer/configure_screen.hpp"
 #include "installer/install_module.hpp"
 #include "installer/removal_instructions.hpp"
@@ -11,13 +12,13 @@ namespace {
 
 void DrawMenu(console::Console& console) {
   console.ClearScreen();
-  console.SetForeground(5);
+  console.SetForeground(kMagenta);
   console.MoveCursor(23, 8);
   console.PutLine(std::string(ModuleName) + " Manipulation Menu");
-  console.SetForeground(10);
+  console.SetForeground(kLightGreen);
   console.MoveCursor(22, 9);
   console.PutLine("=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=");
-  console.SetForeground(2);
+  console.SetForeground(kGreen);
   console.MoveCursor(31, 11);
   console.PutLine("(C) Configure");
   console.MoveCursor(31, 12);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "installer/colours.hpp"
+
 namespace installer {
 namespace {
 
@@ -25,7 +27,7 @@ static_assert(kInstructions[3].text.starts_with(CodedName));
 
 void DrawInstructions(console::Console& console) {
   console.ClearScreen();
-  console.SetForeground(13);
+  console.SetForeground(kLightMagenta);
   for (const InstructionRow& line : kInstructions) {
     console.MoveCursor(5, line.row);
     console.PutLine(line.text);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/file_bytes.hpp"
+#include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -33,6 +34,8 @@ using testing_support::ExpectSameModes;
 using testing_support::PtySession;
 using testing_support::ReadBytes;
 using testing_support::SessionOptions;
+using testing_support::ShowsMenu;
+using testing_support::ShowsMenuAbove;
 using testing_support::WriteBytes;
 
 constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
@@ -48,11 +51,6 @@ constexpr auto kLongWait = std::chrono::seconds(10);
 std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
 
 std::u32string Widen(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
-
-bool ShowsMenu(const PtySession& session) {
-  return session.RowText(8).substr(22, 30) == U"The Quimbrel Manipulation Menu" &&
-         session.RowText(14).substr(30, 8) == U"(Q) Quit";
-}
 
 bool Shows(const PtySession& session, std::u32string_view text) {
   for (int row = 1; row <= 25; ++row) {
@@ -236,7 +234,7 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
 
   EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
   EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(failure.report) + U" ");
-  EXPECT_TRUE(ShowsMenu(*session));
+  EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)));
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
   EXPECT_EQ(fs::exists(List()), failure.with_list);
   if (failure.with_list) {

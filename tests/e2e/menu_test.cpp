@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -16,90 +15,24 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <utility>
 
+#include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 #include "support/terminal_modes.hpp"
 
 namespace {
 
+using testing_support::ExpectMenuShown;
 using testing_support::ExpectSameModes;
+using testing_support::kMenuChoiceColour;
 using testing_support::PtySession;
 using testing_support::SessionOptions;
+using testing_support::ShowsMenu;
+using testing_support::ShowsMenuAbove;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
-constexpr std::pair<int, int> kMenuCursor{1, 15};
-
-struct MenuLine {
-  int row;
-  int column;
-  int colour;  // the palette index the terminal shows
-  std::u32string_view text;
-};
-
-constexpr std::array<MenuLine, 6> kMenu{{
-    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
-    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, 2, U"(C) Configure"},
-    {12, 31, 2, U"(I) Install"},
-    {13, 31, 2, U"(U) Uninstall"},
-    {14, 31, 2, U"(Q) Quit"},
-}};
-constexpr int kChoiceColour = 2;
-
-// What the row shows when the menu is the whole screen.
-std::u32string MenuRow(int row) {
-  std::u32string expected(kColumns, U' ');
-  for (const MenuLine& line : kMenu) {
-    if (line.row == row) {
-      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
-    }
-  }
-  return expected;
-}
-
-std::u32string BlankRowStartingWith(std::u32string_view text) {
-  std::u32string row(text);
-  row.resize(kColumns, U' ');
-  return row;
-}
-
-bool ShowsMenu(const PtySession& session) {
-  for (int row = 1; row <= kRows; ++row) {
-    if (session.RowText(row) != MenuRow(row)) return false;
-  }
-  return session.Cursor() == kMenuCursor;
-}
-
-// The menu with the break's caret and C at the cursor, and the cursor on the next row.
-bool ShowsMenuWithBreak(const PtySession& session) {
-  for (int row = 1; row <= kRows; ++row) {
-    const std::u32string expected = row == 15 ? BlankRowStartingWith(U"^C") : MenuRow(row);
-    if (session.RowText(row) != expected) return false;
-  }
-  return session.Cursor() == std::pair{1, 16};
-}
-
-void ExpectMenuShown(const PtySession& session) {
-  for (int row = 1; row <= kRows; ++row) {
-    EXPECT_EQ(session.RowText(row), MenuRow(row)) << "row " << row;
-  }
-  EXPECT_EQ(session.Cursor(), kMenuCursor);
-}
-
-void ExpectMenuColours(const PtySession& session) {
-  for (const MenuLine& line : kMenu) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int column = line.column + static_cast<int>(i);
-      const testing_support::ScreenCell cell = session.Cell(column, line.row);
-      EXPECT_EQ(cell.foreground, line.colour) << "row " << line.row << " column " << column;
-      EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
-      EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
-    }
-  }
-}
 
 // Text that only the emulated screen shows; a redraw from a cleared screen wipes it. The cursor
 // and colours are saved and put back around it, so the program's view of the terminal holds.
@@ -125,7 +58,6 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
   ExpectMenuShown(session_);
-  ExpectMenuColours(session_);
   // The first screen is cleared in the colours the terminal had.
   EXPECT_EQ(session_.Cell(1, 1).background, kDefaultColour);
   EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
@@ -153,7 +85,6 @@ TEST_F(MenuTest, ResizedWindowGetsTheWholeMenuAgain) {
   kill(session_.pid(), SIGWINCH);
   EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
   ExpectMenuShown(session_);
-  ExpectMenuColours(session_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuOtherKeyTest,
@@ -230,10 +161,10 @@ class MenuBreakTest : public MenuTest, public ::testing::WithParamInterface<Brea
 TEST_P(MenuBreakTest, ShowsCaretCAndEndsWith255) {
   GetParam().press(session_);
   EXPECT_EQ(session_.WaitForExit(), 255);
-  EXPECT_TRUE(ShowsMenuWithBreak(session_))
+  EXPECT_TRUE(ShowsMenuAbove(session_, U"^C"))
       << "row 15: " << ::testing::PrintToString(session_.RowText(15));
-  EXPECT_EQ(session_.Cell(1, 15).foreground, kChoiceColour);
-  EXPECT_EQ(session_.Cell(2, 15).foreground, kChoiceColour);
+  EXPECT_EQ(session_.Cell(1, 15).foreground, kMenuChoiceColour);
+  EXPECT_EQ(session_.Cell(2, 15).foreground, kMenuChoiceColour);
   ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
 }
 
@@ -250,7 +181,7 @@ TEST_F(MenuTest, BreakDiscardsTheKeysTypedAheadOfIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(kill(session_.pid(), SIGCONT), 0);
   EXPECT_EQ(session_.WaitForExit(), 255);
-  EXPECT_TRUE(ShowsMenuWithBreak(session_))
+  EXPECT_TRUE(ShowsMenuAbove(session_, U"^C"))
       << "row 8: " << ::testing::PrintToString(session_.RowText(8));
   EXPECT_EQ(session_.PendingInput(), 0) << "typed-ahead keys left for the next program";
 }
@@ -311,7 +242,6 @@ TEST_P(MenuJobStopTest, ContinueDrawsTheMenuAgainAndTakesKeysRaw) {
   ASSERT_EQ(kill(session_.pid(), SIGCONT), 0);
   EXPECT_TRUE(session_.WaitFor(ShowsMenu)) << "the menu was not drawn again";
   ExpectMenuShown(session_);
-  ExpectMenuColours(session_);
   ExpectSameModes(session_.TerminalModes(), raw);
   session_.Send("q");
   EXPECT_EQ(session_.WaitForExit(), 0);

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "support/count_occurrences.hpp"
+#include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 
 namespace {
 
 using testing_support::CountOccurrences;
-
 using testing_support::PtySession;
+using testing_support::ShowsMenu;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
@@ -165,11 +166,6 @@ Screen Instructions() {
            {13, 5, U"Got it?"}},
           {1, 14},
           kLightMagenta};
-}
-
-bool ShowsMenu(const PtySession& session) {
-  return session.RowText(8).substr(22, 30) == U"The Quimbrel Manipulation Menu" &&
-         session.RowText(14).substr(30, 8) == U"(Q) Quit" && session.Cursor() == std::pair{1, 15};
 }
 
 // A key as the terminal sends it, named for the test's title.

@@ -162,7 +162,9 @@ TEST(ConsoleFailedWrite, EndsAtTheNextWaitWithoutMoreOutput) {
     rig.terminal.Type("k");
     EXPECT_EQ(ExitCodeOf([&] { rig.console.PutLine("lost"); }), std::nullopt);
     EXPECT_EQ(rig.terminal.CountOf(Call::kWrite), 0u);
-    EXPECT_EQ(ExitCodeOf([&] { wait(rig.console); }), 255);
+    // Named in the capture: clang 14, which clang-tidy 14 parses with, cannot capture a structured
+    // binding.
+    EXPECT_EQ(ExitCodeOf([&rig, &run = wait] { run(rig.console); }), 255);
     rig.console.CloseConsole();
     EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kClose}));
   }
@@ -384,10 +386,8 @@ TEST_F(ConsoleTest, OtherControlAndHighBytesShowAsTheirGlyphs) {
 
 TEST_F(ConsoleTest, KeysComeAsTypedWithNothingEchoed) {
   terminal.Type("aZ\x03\x1a\t\r\x7f");
-  std::vector<int> keys;
-  for (int i = 0; i < 7; ++i) {
-    keys.push_back(console.GetKey());
-  }
+  std::vector<int> keys(7);
+  for (int& key : keys) key = console.GetKey();
   EXPECT_EQ(keys, (std::vector<int>{'a', 'Z', 3, 26, 9, 13, 8}));
   EXPECT_EQ(terminal.Output(), "");
 }

@@ -86,7 +86,8 @@ class FakeScreen {
 
  private:
   std::size_t Index(int column, int row) const {
-    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
   }
 
   // Takes one control, sequence or character off the front; false when it is
@@ -242,7 +243,7 @@ class FakeScreen {
 
   void ScrollUp() {
     cells_.erase(cells_.begin(), cells_.begin() + columns_);
-    cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
   }
 
   int columns_;

@@ -1,0 +1,91 @@
+#include "support/menu_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace testing_support {
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kDefaultColour = -1;
+constexpr int kCursorRow = 15;
+
+struct MenuLine {
+  int row;
+  int column;
+  int colour;  // the palette index the terminal shows
+  std::u32string_view text;
+};
+
+constexpr std::array<MenuLine, 6> kMenuLines{{
+    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
+    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
+    {11, 31, kMenuChoiceColour, U"(C) Configure"},
+    {12, 31, kMenuChoiceColour, U"(I) Install"},
+    {13, 31, kMenuChoiceColour, U"(U) Uninstall"},
+    {14, 31, kMenuChoiceColour, U"(Q) Quit"},
+}};
+
+// What the row shows: the menu's lines, `line_below` at the start of the cursor's row, blanks
+// everywhere else.
+std::u32string ExpectedRow(int row, std::u32string_view line_below) {
+  std::u32string expected(kColumns, U' ');
+  for (const MenuLine& line : kMenuLines) {
+    if (line.row == row) {
+      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
+    }
+  }
+  if (row == kCursorRow) expected.replace(0, line_below.size(), line_below);
+  return expected;
+}
+
+// The columns of the line whose cells are not in its colour on the default background, with
+// what they show instead; empty when every cell is right.
+std::string MiscolouredColumns(const PtySession& session, const MenuLine& line) {
+  std::string columns;
+  const int end = line.column + static_cast<int>(line.text.size());
+  for (int column = line.column; column < end; ++column) {
+    const ScreenCell cell = session.Cell(column, line.row);
+    if (cell.foreground != line.colour || cell.background != kDefaultColour || cell.blink) {
+      columns += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
+                 std::to_string(cell.background) + (cell.blink ? "b" : "");
+    }
+  }
+  return columns;
+}
+
+bool ShowsMenuWith(const PtySession& session, std::u32string_view line_below,
+                   std::pair<int, int> cursor) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (session.RowText(row) != ExpectedRow(row, line_below)) return false;
+  }
+  for (const MenuLine& line : kMenuLines) {
+    if (!MiscolouredColumns(session, line).empty()) return false;
+  }
+  return session.Cursor() == cursor;
+}
+
+}  // namespace
+
+bool ShowsMenu(const PtySession& session) { return ShowsMenuWith(session, U"", {1, kCursorRow}); }
+
+bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below) {
+  return ShowsMenuWith(session, line_below, {1, kCursorRow + 1});
+}
+
+void ExpectMenuShown(const PtySession& session) {
+  for (int row = 1; row <= kRows; ++row) {
+    EXPECT_EQ(session.RowText(row), ExpectedRow(row, U"")) << "row " << row;
+  }
+  for (const MenuLine& line : kMenuLines) {
+    EXPECT_EQ(MiscolouredColumns(session, line), "") << "row " << line.row;
+  }
+  EXPECT_EQ(session.Cursor(), std::pair(1, kCursorRow));
+}
+
+}  // namespace testing_support

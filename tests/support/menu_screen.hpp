@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "support/pty_session.hpp"
+
+namespace testing_support {
+
+// The colour of the menu's choices, in which the program goes on writing below them.
+inline constexpr int kMenuChoiceColour = 2;
+
+// The main menu alone on the screen: every row of text, every cell of the menu's lines in its
+// colour on the terminal's default background and not blinking, blanks elsewhere, and the cursor
+// at the start of row 15.
+bool ShowsMenu(const PtySession& session);
+
+// The menu with one line written at its cursor and ended by a line end (the break's caret and C,
+// a report): the menu as above, that line on row 15, and the cursor at the start of row 16.
+bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below);
+
+// The checks of ShowsMenu as test expectations, each naming the row that differs.
+void ExpectMenuShown(const PtySession& session);
+
+}  // namespace testing_support
