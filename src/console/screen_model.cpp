@@ -46,7 +46,7 @@ std::size_t ScreenModel::PlainRunLength(std::string_view bytes) const {
 }
 
 void ScreenModel::WritePlainRun(std::string_view run) {
-  auto cell = cells_.begin() + ((cursor_.row - 1) * columns_ + (cursor_.column - 1));
+  auto cell = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(cursor_, columns_));
   for (const char character : run) {
     *cell++ = Cell{static_cast<std::uint8_t>(character), attribute_};
   }
@@ -72,15 +72,9 @@ bool ScreenModel::MoveCursor(Position to) {
   return true;
 }
 
-const Cell& ScreenModel::CellAt(Position at) const {
-  const auto index = static_cast<std::size_t>((at.row - 1) * columns_ + (at.column - 1));
-  return cells_.at(index);
-}
+const Cell& ScreenModel::CellAt(Position at) const { return cells_.at(CellIndex(at, columns_)); }
 
-Cell& ScreenModel::CellRef(Position at) {
-  const auto index = static_cast<std::size_t>((at.row - 1) * columns_ + (at.column - 1));
-  return cells_.at(index);
-}
+Cell& ScreenModel::CellRef(Position at) { return cells_.at(CellIndex(at, columns_)); }
 
 WriteEffect ScreenModel::LineFeed() {
   if (cursor_.row < rows_) {

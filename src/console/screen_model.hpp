@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,12 @@ struct Attribute {
   bool blink = false;
   friend bool operator==(const Attribute&, const Attribute&) = default;
 };
+
+// Where the cell at `at` lies in a screen's cells stored row by row, `columns` to a row.
+inline std::size_t CellIndex(Position at, int columns) {
+  return static_cast<std::size_t>(at.row - 1) * static_cast<std::size_t>(columns) +
+         static_cast<std::size_t>(at.column - 1);
+}
 
 // 0 to 15 choose the foreground without blink; 16 to 255 the foreground modulo 16 with blink.
 Attribute AttributeOfColour(std::uint8_t colour);

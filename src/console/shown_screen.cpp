@@ -105,9 +105,7 @@ ShownScreen::ShownScreen(int columns, int rows)
       known_(cells_.size(), false),
       written_(cells_.size(), false) {}
 
-std::size_t ShownScreen::IndexOf(Position at) const {
-  return static_cast<std::size_t>((at.row - 1) * columns_ + (at.column - 1));
-}
+std::size_t ShownScreen::IndexOf(Position at) const { return CellIndex(at, columns_); }
 
 void ShownScreen::NoteWritten(Position first, int count) {
   if (all_known_) {
