@@ -1,50 +1,6 @@
 #include "installer/error_numbers.hpp"
 
-#include <cerrno>
-
 namespace installer {
-namespace {
-
-struct ErrorRow {
-  int system_error;
-  std::optional<FileOperation> operation;  // empty: whatever the operation
-  int error_number;
-};
-
-// The one table from system errors to the program's numbers; the first matching row counts,
-// and a system error without a row keeps its own number.
-constexpr ErrorRow kErrorRows[] = {
-    {ENOENT, FileOperation::kChangeDirectory, 3},
-    {ENOENT, std::nullopt, 2},
-    {ENOTDIR, std::nullopt, 3},
-    {ENAMETOOLONG, std::nullopt, 3},
-    {EMFILE, std::nullopt, 4},
-    {ENFILE, std::nullopt, 4},
-    {EACCES, std::nullopt, 5},
-    {EPERM, std::nullopt, 5},
-    {EISDIR, std::nullopt, 5},
-    {ENOSPC, std::nullopt, kDiskFull},
-    {EDQUOT, std::nullopt, kDiskFull},
-    {EFBIG, std::nullopt, kDiskFull},
-    {EROFS, std::nullopt, 150},
-    {ENOMEDIUM, std::nullopt, 152},
-    {ENXIO, std::nullopt, 152},
-    {ENODEV, std::nullopt, 152},
-    {EIO, FileOperation::kWrite, 160},
-    {EIO, FileOperation::kRead, 161},
-    {EIO, std::nullopt, 162},
-};
-
-}  // namespace
-
-int ErrorNumberFor(int system_error, FileOperation operation) {
-  for (const ErrorRow& row : kErrorRows) {
-    if (row.system_error == system_error && (!row.operation || *row.operation == operation)) {
-      return row.error_number;
-    }
-  }
-  return system_error;
-}
 
 std::optional<FileFault> FaultFromError(int system_error, FileOperation operation,
                                         StopPlace place) {

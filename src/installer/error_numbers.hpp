@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cerrno>
 #include <optional>
 
 #include "installer/stops.hpp"
@@ -11,6 +10,7 @@ namespace installer {
 enum class FileOperation {
   kChangeDirectory,
   kOpenFile,
+  kLock,
   kRead,
   kWrite,
   kOther,
@@ -23,22 +23,14 @@ struct FileFault {
 };
 
 inline constexpr int kNoSuchDrive = 15;
-inline constexpr int kDiskFull = 101;  // also a write of which the disk took fewer bytes
+inline constexpr int kDiskFull = 101;      // also a write of which the disk took fewer bytes
+inline constexpr int kLockViolation = 33;  // the list stayed locked by another for the whole wait
 
-// The program's error number for the system error `system_error` (an errno value).
+// The program's error number for the system error `system_error`: the platform's own code
+// (errno on POSIX, GetLastError on Windows). One table per platform.
 int ErrorNumberFor(int system_error, FileOperation operation);
 
 // The fault for `system_error` met at `place`; none for 0.
 std::optional<FileFault> FaultFromError(int system_error, FileOperation operation, StopPlace place);
-
-// Repeats a system call for as long as a signal interrupts it; returns its last result.
-template <typename SystemCall>
-auto RetryInterrupted(SystemCall call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) {
-    result = call();
-  }
-  return result;
-}
 
 }  // namespace installer

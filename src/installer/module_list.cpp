@@ -1,96 +1,24 @@
 #include "installer/module_list.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
+
+#include "installer/list_file.hpp"
 
 namespace installer {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-constexpr off_t kSearchedBytes = 128;
+constexpr std::int64_t kSearchedBytes = 128;
 constexpr std::string_view kLineEnd = "\r\n";
-
-// SIGTERM, SIGHUP and SIGINT wait while the list is being changed and take effect once it is
-// closed, so none of them can end the program between two steps of the append.
-class SignalHold {
- public:
-  SignalHold() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
-    sigaddset(&held, SIGINT);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // What the append needs to know of the list, and all it needs to put the list back.
 struct ListEnd {
-  off_t size = 0;               // the old size
-  off_t text_end = 0;           // the first mark among the last bytes, or the old size
+  std::int64_t size = 0;        // the old size
+  std::int64_t text_end = 0;    // the first mark among the last bytes, or the old size
   std::string cut_tail;         // the old bytes from text_end on (at most 128)
   bool needs_line_end = false;  // the text is not empty and its last byte is no line feed
 };
-
-int OpenList(const std::string& file_name) {
-  return RetryInterrupted([&] { return open(file_name.c_str(), O_RDWR | O_CLOEXEC); });
-}
-
-// The file steps below give 0 or the system error (an errno value) of the call that failed.
-
-// Fills `bytes` from `offset` on; at the end of the file it keeps what it got.
-int ReadAt(int fd, std::string& bytes, off_t offset) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = RetryInterrupted([&] {
-      return pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    });
-    if (got < 0) {
-      return errno;
-    }
-    if (got == 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  return 0;
-}
-
-// A write the disk takes only in part is retried with the rest; taking nothing means it is full.
-int WriteAt(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t put =
-        RetryInterrupted([&] { return pwrite(fd, bytes.data(), bytes.size(), offset); });
-    if (put < 0) {
-      return errno;
-    }
-    if (put == 0) {
-      return ENOSPC;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    offset += static_cast<off_t>(put);
-  }
-  return 0;
-}
-
-int CutAt(int fd, off_t size) {
-  return RetryInterrupted([&] { return ftruncate(fd, size); }) == 0 ? 0 : errno;
-}
-
-int Flush(int fd) {
-  return RetryInterrupted([&] { return fsync(fd); }) == 0 ? 0 : errno;
-}
 
 // A cut or a flush that fails counts as a failed write: the bytes may not be on the disk.
 std::optional<FileFault> WriteFault(int system_error, StopPlace place) {
@@ -104,7 +32,7 @@ std::optional<FileFault> ReadFault(int system_error, StopPlace place) {
 // The text's last byte decides whether it ends with a line end; a lone line feed counts as one.
 // When the mark is the first of the searched bytes, that byte lies just before them and is read
 // on its own, so no more than one byte beyond the searched ones is ever read.
-std::optional<FileFault> FindLineEnd(int fd, const std::string& searched, ListEnd& end) {
+std::optional<FileFault> FindLineEnd(ListFile& list, const std::string& searched, ListEnd& end) {
   if (end.text_end == 0) {
     return std::nullopt;
   }
@@ -113,28 +41,29 @@ std::optional<FileFault> FindLineEnd(int fd, const std::string& searched, ListEn
   if (text_in_searched > 0) {
     last[0] = searched[text_in_searched - 1];
   } else if (auto fault =
-                 ReadFault(ReadAt(fd, last, end.text_end - 1), StopPlace::kReadLastTextByte)) {
+                 ReadFault(list.ReadAt(end.text_end - 1, last), StopPlace::kReadLastTextByte)) {
     return fault;
   }
   end.needs_line_end = last != "\n";
   return std::nullopt;
 }
 
-std::optional<FileFault> ReadListEnd(int fd, ListEnd& end) {
-  struct stat status {};
-  if (RetryInterrupted([&] { return fstat(fd, &status); }) != 0) {
-    return FaultFromError(errno, FileOperation::kOther, StopPlace::kMeasureList);
+std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
+  std::int64_t size = 0;
+  if (auto fault =
+          FaultFromError(list.Measure(size), FileOperation::kOther, StopPlace::kMeasureList)) {
+    return fault;
   }
-  const off_t searched_from = std::max<off_t>(0, status.st_size - kSearchedBytes);
-  std::string searched(static_cast<std::size_t>(status.st_size - searched_from), '\0');
-  if (auto fault = ReadFault(ReadAt(fd, searched, searched_from), StopPlace::kReadListTail)) {
+  const std::int64_t searched_from = std::max<std::int64_t>(0, size - kSearchedBytes);
+  std::string searched(static_cast<std::size_t>(size - searched_from), '\0');
+  if (auto fault = ReadFault(list.ReadAt(searched_from, searched), StopPlace::kReadListTail)) {
     return fault;
   }
   const std::size_t mark = std::min(searched.find(kEndOfFileMark), searched.size());
-  end.size = searched_from + static_cast<off_t>(searched.size());
-  end.text_end = searched_from + static_cast<off_t>(mark);
+  end.size = searched_from + static_cast<std::int64_t>(searched.size());
+  end.text_end = searched_from + static_cast<std::int64_t>(mark);
   end.cut_tail = searched.substr(mark);
-  return FindLineEnd(fd, searched, end);
+  return FindLineEnd(list, searched, end);
 }
 
 // The list's text is what comes before its first mark. These steps keep that text, at every
@@ -150,57 +79,47 @@ std::optional<FileFault> ReadListEnd(int fd, ListEnd& end) {
 // they pass 127 bytes, that mark lies before the bytes a later install searches, and the later
 // entry then goes behind them, out of the text. No order of writes in place avoids that: until
 // the one byte that joins the entry to the text, all the rest must already lie behind a mark.
-std::optional<FileFault> WriteEntry(int fd, const ListEnd& end, const std::string& staged) {
+std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const std::string& staged) {
   std::string landing = staged;
   landing[0] = kEndOfFileMark;
-  if (auto fault = WriteFault(WriteAt(fd, landing, end.text_end), StopPlace::kStageEntry)) {
+  if (auto fault = WriteFault(list.WriteAt(end.text_end, landing), StopPlace::kStageEntry)) {
     return fault;
   }
-  const off_t entry_end = end.text_end + static_cast<off_t>(staged.size());
+  const std::int64_t entry_end = end.text_end + static_cast<std::int64_t>(staged.size());
   if (end.size > entry_end) {
-    if (auto fault = WriteFault(CutAt(fd, entry_end), StopPlace::kCutListTail)) {
+    if (auto fault = WriteFault(list.CutAt(entry_end), StopPlace::kCutListTail)) {
       return fault;
     }
   }
-  if (auto fault = WriteFault(Flush(fd), StopPlace::kFlushStagedEntry)) {
+  if (auto fault = WriteFault(list.Flush(), StopPlace::kFlushStagedEntry)) {
     return fault;
   }
   if (auto fault =
-          WriteFault(WriteAt(fd, staged.substr(0, 1), end.text_end), StopPlace::kCommitEntry)) {
+          WriteFault(list.WriteAt(end.text_end, staged.substr(0, 1)), StopPlace::kCommitEntry)) {
     return fault;
   }
-  return WriteFault(Flush(fd), StopPlace::kFlushEntry);
+  return WriteFault(list.Flush(), StopPlace::kFlushEntry);
 }
 
 // Takes the entry out of the text in one step first (the old tail begins with its mark; without
 // a tail, cutting back to the old size does it), then puts back the old bytes. Its own failures
 // go unreported: the first fault is the one that counts.
-void RestoreList(int fd, const ListEnd& end) {
-  if (!end.cut_tail.empty() && WriteAt(fd, end.cut_tail, end.text_end) != 0) {
+void RestoreList(ListFile& list, const ListEnd& end) {
+  if (!end.cut_tail.empty() && list.WriteAt(end.text_end, end.cut_tail) != 0) {
     return;
   }
-  if (CutAt(fd, end.size) == 0) {
-    Flush(fd);
+  if (list.CutAt(end.size) == 0) {
+    list.Flush();
   }
 }
 
-// The descriptor is gone once close returns, failed or not, so the list is opened again to put
+// The file is released once Close returns, failed or not, so the list is opened again to put
 // it back.
 void RestoreClosedList(const std::string& file_name, const ListEnd& end) {
-  const int fd = OpenList(file_name);
-  if (fd >= 0) {
-    RestoreList(fd, end);
-    close(fd);
+  ListFile list;
+  if (list.Open(file_name) == 0) {
+    RestoreList(list, end);
   }
-}
-
-// Never repeated: the descriptor is released even when close reports an error. An interrupted
-// close loses nothing, since the entry is on the disk already.
-std::optional<FileFault> CloseList(int fd) {
-  if (close(fd) != 0 && errno != EINTR) {
-    return FaultFromError(errno, FileOperation::kOther, StopPlace::kCloseList);
-  }
-  return std::nullopt;
 }
 
 std::string StagedEntry(std::string_view entry, const ListEnd& end) {
@@ -223,22 +142,21 @@ std::string BuildModuleEntry(const InstallerState& state) {
 }
 
 std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::string_view entry) {
-  const SignalHold hold;
-  const int fd = OpenList(file_name);
-  if (fd < 0) {
-    return FaultFromError(errno, FileOperation::kOpenFile, StopPlace::kOpenList);
+  const StopHold hold;
+  ListFile list;
+  if (auto fault =
+          FaultFromError(list.Open(file_name), FileOperation::kOpenFile, StopPlace::kOpenList)) {
+    return fault;
   }
   ListEnd end;
-  if (auto fault = ReadListEnd(fd, end)) {
-    close(fd);
+  if (auto fault = ReadListEnd(list, end)) {
     return fault;
   }
-  if (auto fault = WriteEntry(fd, end, StagedEntry(entry, end))) {
-    RestoreList(fd, end);
-    close(fd);
+  if (auto fault = WriteEntry(list, end, StagedEntry(entry, end))) {
+    RestoreList(list, end);
     return fault;
   }
-  if (auto fault = CloseList(fd)) {
+  if (auto fault = FaultFromError(list.Close(), FileOperation::kOther, StopPlace::kCloseList)) {
     RestoreClosedList(file_name, end);
     return fault;
   }

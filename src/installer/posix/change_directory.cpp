@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/code_page_437.hpp"
+#include "installer/posix/retry_interrupted.hpp"
 
 namespace installer {
 namespace {

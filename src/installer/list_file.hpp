@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace installer {
+
+// The few file calls the append makes on the list, over the platform's own. Each gives 0 or the
+// platform's own code for the failure (errno on POSIX, GetLastError on Windows); ErrorNumberFor
+// turns that code into the program's number. Offsets and sizes count bytes from the file's start.
+// A call that a signal interrupts is repeated.
+class ListFile {
+ public:
+  ListFile() = default;
+  ~ListFile();  // closes a file still open and ignores how that went
+  ListFile(const ListFile&) = delete;
+  ListFile& operator=(const ListFile&) = delete;
+
+  // Opens the existing file `name` for reading and writing; never creates one.
+  int Open(const std::string& name);
+
+  // Takes an exclusive lock on the whole file that other installers and cooperating tools see,
+  // and keeps it until Close. While someone else holds it, waits at most `wait` without spinning;
+  // still held after that, gives the code that ErrorNumberFor(code, FileOperation::kLock) turns
+  // into kLockViolation.
+  int Lock(std::chrono::milliseconds wait);
+
+  int Measure(std::int64_t& size);
+
+  // Fills `bytes` from `offset` on; at the end of the file it keeps what it got (it shrinks).
+  int ReadAt(std::int64_t offset, std::string& bytes);
+
+  // Writes all of `bytes` from `offset` on: a part taken is followed by the rest, and a write of
+  // which the disk takes nothing gives the platform's code for a full disk.
+  int WriteAt(std::int64_t offset, std::string_view bytes);
+
+  int CutAt(std::int64_t size);  // the file ends at `size` afterwards
+  int Flush();                   // what was written is on the disk when it returns
+
+  // Releases the file and its lock, even when it reports a failure.
+  int Close();
+
+ private:
+  std::intptr_t handle_ = -1;  // the platform's descriptor or handle; -1 for none
+};
+
+// While one lives, the signals or console events that would stop the program wait, and take
+// effect once it is gone: nothing ends the program between two steps of a change to the list.
+class StopHold {
+ public:
+  StopHold();
+  ~StopHold();
+  StopHold(const StopHold&) = delete;
+  StopHold& operator=(const StopHold&) = delete;
+
+ private:
+  struct Saved;  // what the platform puts back
+  std::unique_ptr<Saved> saved_;
+};
+
+}  // namespace installer

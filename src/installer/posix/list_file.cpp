@@ -1,0 +1,151 @@
+#include "installer/list_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "installer/posix/retry_interrupted.hpp"
+
+namespace installer {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Retries start soon, for the usual holder is another install that ends within milliseconds,
+// and grow, so that a long wait costs a few dozen wake-ups.
+constexpr std::chrono::milliseconds kFirstRetry{1};
+constexpr std::chrono::milliseconds kLongestRetry{50};
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+int ErrorOf(int result) { return result == 0 ? 0 : errno; }
+
+// An open-file-description lock rather than flock: it is the POSIX record lock that lockf, fcntl
+// users, NFS servers, Samba and Wine's LockFileEx all see, so the Windows build of this program
+// and the game run under Wine or from a share are held off too; flock locks are a separate kind
+// on local file systems. Like flock, and unlike a classic fcntl lock, it belongs to this open
+// file and not to the process, so no other descriptor of the same file can release it.
+int TryLock(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, however it grows
+  return ErrorOf(RetryInterrupted([&] { return fcntl(fd, F_OFD_SETLK, &whole); }));
+}
+
+bool IsHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
+
+}  // namespace
+
+ListFile::~ListFile() { Close(); }
+
+int ListFile::Open(const std::string& name) {
+  const int fd = RetryInterrupted([&] { return open(name.c_str(), O_RDWR | O_CLOEXEC); });
+  if (fd < 0) {
+    return errno;
+  }
+  handle_ = fd;
+  return 0;
+}
+
+int ListFile::Lock(std::chrono::milliseconds wait) {
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds retry = kFirstRetry;
+  for (;;) {
+    const int error = TryLock(Descriptor(handle_));
+    const Clock::time_point now = Clock::now();
+    if (!IsHeldByAnother(error) || now >= deadline) {
+      return error;
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(retry, deadline - now));
+    retry = std::min(retry * 2, kLongestRetry);
+  }
+}
+
+int ListFile::Measure(std::int64_t& size) {
+  struct stat status {};
+  if (RetryInterrupted([&] { return fstat(Descriptor(handle_), &status); }) != 0) {
+    return errno;
+  }
+  size = status.st_size;
+  return 0;
+}
+
+int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = RetryInterrupted([&] {
+      return pread(Descriptor(handle_), bytes.data() + done, bytes.size() - done,
+                   static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
+    if (got < 0) {
+      return errno;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return 0;
+}
+
+int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = RetryInterrupted([&] {
+      return pwrite(Descriptor(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    });
+    if (put < 0) {
+      return errno;
+    }
+    if (put == 0) {
+      return ENOSPC;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    offset += put;
+  }
+  return 0;
+}
+
+int ListFile::CutAt(std::int64_t size) {
+  return ErrorOf(
+      RetryInterrupted([&] { return ftruncate(Descriptor(handle_), static_cast<off_t>(size)); }));
+}
+
+int ListFile::Flush() {
+  return ErrorOf(RetryInterrupted([&] { return fsync(Descriptor(handle_)); }));
+}
+
+// Never repeated: the descriptor is released even when close reports an error. An interrupted
+// close counts as done, since the append flushes what it wrote before it closes.
+int ListFile::Close() {
+  if (handle_ < 0) {
+    return 0;
+  }
+  const int fd = Descriptor(handle_);
+  handle_ = -1;
+  return close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+// SIGTERM, SIGHUP and SIGINT (the break key) are blocked, so they stay pending until the hold
+// ends.
+struct StopHold::Saved {
+  sigset_t previous;
+};
+
+StopHold::StopHold() : saved_(std::make_unique<Saved>()) {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGINT);
+  sigprocmask(SIG_BLOCK, &held, &saved_->previous);
+}
+
+StopHold::~StopHold() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
+
+}  // namespace installer
