@@ -15,11 +15,12 @@ namespace installer {
 class ListFile {
  public:
   ListFile() = default;
-  ~ListFile();  // closes a file still open and ignores how that went
+  ~ListFile();  // releases a file still open and ignores how that went
   ListFile(const ListFile&) = delete;
   ListFile& operator=(const ListFile&) = delete;
 
-  // Opens the existing file `name` for reading and writing; never creates one.
+  // Opens the existing file `name` for reading and writing; never creates one. Takes a second
+  // descriptor or handle of the same open file as well, for a Close that fails.
   int Open(const std::string& name);
 
   // Takes an exclusive lock on the whole file that other installers and cooperating tools see,
@@ -40,11 +41,14 @@ class ListFile {
   int CutAt(std::int64_t size);  // the file ends at `size` afterwards
   int Flush();                   // what was written is on the disk when it returns
 
-  // Releases the file and its lock, even when it reports a failure.
+  // Closes the file, which releases its lock. When the close fails, the file stays open and locked
+  // through the second descriptor or handle, so that the caller can still put back what it wrote;
+  // the destructor releases it then.
   int Close();
 
  private:
   std::intptr_t handle_ = -1;  // the platform's descriptor or handle; -1 for none
+  std::intptr_t spare_ = -1;   // a second one of the same open file, or -1
 };
 
 // While one lives, the signals or console events that would stop the program wait, and take

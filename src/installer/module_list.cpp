@@ -1,6 +1,7 @@
 #include "installer/module_list.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "installer/list_file.hpp"
@@ -11,6 +12,8 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 constexpr std::int64_t kSearchedBytes = 128;
 constexpr std::string_view kLineEnd = "\r\n";
+// Long enough for any other install to finish, short enough that an operator waits it out.
+constexpr std::chrono::seconds kLockWait{5};
 
 // What the append needs to know of the list, and all it needs to put the list back.
 struct ListEnd {
@@ -113,15 +116,6 @@ void RestoreList(ListFile& list, const ListEnd& end) {
   }
 }
 
-// The file is released once Close returns, failed or not, so the list is opened again to put
-// it back.
-void RestoreClosedList(const std::string& file_name, const ListEnd& end) {
-  ListFile list;
-  if (list.Open(file_name) == 0) {
-    RestoreList(list, end);
-  }
-}
-
 std::string StagedEntry(std::string_view entry, const ListEnd& end) {
   std::string staged = end.needs_line_end ? std::string(kLineEnd) : std::string();
   staged += entry;
@@ -142,12 +136,18 @@ std::string BuildModuleEntry(const InstallerState& state) {
 }
 
 std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::string_view entry) {
-  const StopHold hold;
   ListFile list;
   if (auto fault =
           FaultFromError(list.Open(file_name), FileOperation::kOpenFile, StopPlace::kOpenList)) {
     return fault;
   }
+  // One install at a time: each measures and reads the list only once the one before has closed
+  // it. A stop signal during the wait ends the program with the list untouched.
+  if (auto fault =
+          FaultFromError(list.Lock(kLockWait), FileOperation::kLock, StopPlace::kLockList)) {
+    return fault;
+  }
+  const StopHold hold;
   ListEnd end;
   if (auto fault = ReadListEnd(list, end)) {
     return fault;
@@ -156,8 +156,9 @@ std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::st
     RestoreList(list, end);
     return fault;
   }
+  // A failed close leaves the list open and locked still, so that it can be put back.
   if (auto fault = FaultFromError(list.Close(), FileOperation::kOther, StopPlace::kCloseList)) {
-    RestoreClosedList(file_name, end);
+    RestoreList(list, end);
     return fault;
   }
   return std::nullopt;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "installer/posix/retry_interrupted.hpp"
 
@@ -41,14 +42,29 @@ bool IsHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
-ListFile::~ListFile() { Close(); }
+ListFile::~ListFile() {
+  for (const std::intptr_t handle : {handle_, spare_}) {
+    if (handle >= 0) {
+      close(Descriptor(handle));
+    }
+  }
+}
 
+// The duplicate shares the open file, its offset and its lock; the lock lasts until both are
+// closed.
 int ListFile::Open(const std::string& name) {
   const int fd = RetryInterrupted([&] { return open(name.c_str(), O_RDWR | O_CLOEXEC); });
   if (fd < 0) {
     return errno;
   }
+  const int spare = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
   handle_ = fd;
+  spare_ = spare;
   return 0;
 }
 
@@ -120,15 +136,21 @@ int ListFile::Flush() {
   return ErrorOf(RetryInterrupted([&] { return fsync(Descriptor(handle_)); }));
 }
 
-// Never repeated: the descriptor is released even when close reports an error. An interrupted
-// close counts as done, since the append flushes what it wrote before it closes.
+// Never repeated: a descriptor is released even when close reports an error, and an interrupted
+// close counts as done, since the append flushes what it wrote before it closes. The first close
+// is the one that reports what could not be written; the spare's has nothing left to flush.
 int ListFile::Close() {
-  if (handle_ < 0) {
-    return 0;
+  const int fd = Descriptor(std::exchange(handle_, -1));
+  const int spare = Descriptor(std::exchange(spare_, -1));
+  if (fd >= 0 && close(fd) != 0 && errno != EINTR) {
+    const int error = errno;
+    handle_ = spare;
+    return error;
   }
-  const int fd = Descriptor(handle_);
-  handle_ = -1;
-  return close(fd) != 0 && errno != EINTR ? errno : 0;
+  if (spare >= 0) {
+    close(spare);
+  }
+  return 0;
 }
 
 // SIGTERM, SIGHUP and SIGINT (the break key) are blocked, so they stay pending until the hold
