@@ -5,12 +5,17 @@
 #include <cstdint>
 
 #include "installer/list_file.hpp"
+#include "installer/staged_leftover.hpp"
 
 namespace installer {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-constexpr std::int64_t kSearchedBytes = 128;
+constexpr std::size_t kSearchedBytes = 128;  // a mark among these ends the text, whatever follows
+constexpr std::size_t kTailBytes = 512;      // the one block read of the list's end
+// Any mark that may end the text, and the byte before it, lie within the block: in a longer list
+// the mark is never the block's first byte.
+static_assert(kTailBytes > kSearchedBytes && kTailBytes > kLongestStagedLeftover + 1);
 constexpr std::string_view kLineEnd = "\r\n";
 // Long enough for any other install to finish, short enough that an operator waits it out.
 constexpr std::chrono::seconds kLockWait{5};
@@ -18,8 +23,8 @@ constexpr std::chrono::seconds kLockWait{5};
 // What the append needs to know of the list, and all it needs to put the list back.
 struct ListEnd {
   std::int64_t size = 0;        // the old size
-  std::int64_t text_end = 0;    // the first mark among the last bytes, or the old size
-  std::string cut_tail;         // the old bytes from text_end on (at most 128)
+  std::int64_t text_end = 0;    // the mark that ends the text, or the old size
+  std::string cut_tail;         // the old bytes from text_end on
   bool needs_line_end = false;  // the text is not empty and its last byte is no line feed
 };
 
@@ -32,23 +37,27 @@ std::optional<FileFault> ReadFault(int system_error, StopPlace place) {
   return FaultFromError(system_error, FileOperation::kRead, place);
 }
 
-// The text's last byte decides whether it ends with a line end; a lone line feed counts as one.
-// When the mark is the first of the searched bytes, that byte lies just before them and is read
-// on its own, so no more than one byte beyond the searched ones is ever read.
-std::optional<FileFault> FindLineEnd(ListFile& list, const std::string& searched, ListEnd& end) {
-  if (end.text_end == 0) {
-    return std::nullopt;
+// Whether the text that ends at `text_end` of `tail` lacks a line end: it is not empty and its
+// last byte is no line feed (a lone line feed counts as one).
+bool NeedsLineEnd(std::string_view tail, std::size_t text_end) {
+  return text_end > 0 && tail[text_end - 1] != '\n';
+}
+
+// The text ends at the first mark among the list's last 128 bytes. Failing that, it ends at the
+// list's last mark when what follows that mark is exactly the leftover of an append that was
+// interrupted before its entry joined the text; else at the end of the list.
+std::size_t TextEndIn(std::string_view tail) {
+  const std::size_t searched_from = tail.size() - std::min(tail.size(), kSearchedBytes);
+  if (const std::size_t mark = tail.find(kEndOfFileMark, searched_from);
+      mark != std::string_view::npos) {
+    return mark;
   }
-  const std::size_t text_in_searched = searched.size() - end.cut_tail.size();
-  std::string last(1, '\0');
-  if (text_in_searched > 0) {
-    last[0] = searched[text_in_searched - 1];
-  } else if (auto fault =
-                 ReadFault(list.ReadAt(end.text_end - 1, last), StopPlace::kReadLastTextByte)) {
-    return fault;
+  const std::size_t last = tail.rfind(kEndOfFileMark);
+  if (last != std::string_view::npos &&
+      IsStagedLeftover(tail.substr(last + 1), NeedsLineEnd(tail, last))) {
+    return last;
   }
-  end.needs_line_end = last != "\n";
-  return std::nullopt;
+  return tail.size();
 }
 
 std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
@@ -57,16 +66,17 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
           FaultFromError(list.Measure(size), FileOperation::kOther, StopPlace::kMeasureList)) {
     return fault;
   }
-  const std::int64_t searched_from = std::max<std::int64_t>(0, size - kSearchedBytes);
-  std::string searched(static_cast<std::size_t>(size - searched_from), '\0');
-  if (auto fault = ReadFault(list.ReadAt(searched_from, searched), StopPlace::kReadListTail)) {
+  const std::int64_t tail_from = std::max<std::int64_t>(0, size - std::int64_t{kTailBytes});
+  std::string tail(static_cast<std::size_t>(size - tail_from), '\0');
+  if (auto fault = ReadFault(list.ReadAt(tail_from, tail), StopPlace::kReadListTail)) {
     return fault;
   }
-  const std::size_t mark = std::min(searched.find(kEndOfFileMark), searched.size());
-  end.size = searched_from + static_cast<std::int64_t>(searched.size());
-  end.text_end = searched_from + static_cast<std::int64_t>(mark);
-  end.cut_tail = searched.substr(mark);
-  return FindLineEnd(list, searched, end);
+  const std::size_t text_end = TextEndIn(tail);
+  end.size = tail_from + static_cast<std::int64_t>(tail.size());
+  end.text_end = tail_from + static_cast<std::int64_t>(text_end);
+  end.cut_tail = tail.substr(text_end);
+  end.needs_line_end = NeedsLineEnd(tail, text_end);
+  return std::nullopt;
 }
 
 // The list's text is what comes before its first mark. These steps keep that text, at every
@@ -78,10 +88,10 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
 // 3. A flush puts all of that on the disk before the byte that makes it part of the text.
 // 4. The entry's first byte replaces the mark: a single byte, so the whole entry joins at once.
 // 5. A flush puts it on the disk before anyone is told.
-// A crash between 1 and 4 leaves the mark and the landed bytes behind the unchanged text; where
-// they pass 127 bytes, that mark lies before the bytes a later install searches, and the later
-// entry then goes behind them, out of the text. No order of writes in place avoids that: until
-// the one byte that joins the entry to the text, all the rest must already lie behind a mark.
+// A crash between 1 and 4 leaves the mark and the landed bytes behind the unchanged text. The next
+// install takes that mark for the text's end, as it does any mark among the last 128 bytes, when
+// exactly such a leftover follows it to the end of the file; so its own entry takes their place
+// and is seen. Bytes behind any other mark further back stay, and the entry goes behind them.
 std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const std::string& staged) {
   std::string landing = staged;
   landing[0] = kEndOfFileMark;

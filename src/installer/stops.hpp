@@ -13,7 +13,6 @@ enum class StopPlace : std::uint16_t {
   kOpenList = 0x0020,
   kMeasureList = 0x0021,
   kReadListTail = 0x0022,
-  kReadLastTextByte = 0x0023,
   kLockList = 0x0024,
   kStageEntry = 0x0030,
   kCutListTail = 0x0031,

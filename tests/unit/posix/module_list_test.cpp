@@ -115,30 +115,69 @@ TEST_P(ListContentTest, EntryFollowsTheText) {
 const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kJunk(120, 'j');
 
+// What an append leaves when it is killed before its entry joins the text: a mark where it wrote
+// its first byte, then the rest.
+std::string Leftover(bool line_end_first, std::string_view module_dir, std::string_view host_dir) {
+  std::string staged =
+      std::string(line_end_first ? "\r\n" : "") + ExpectedEntry(module_dir, host_dir);
+  staged[0] = '\x1a';
+  return staged;
+}
+
+const std::string kLongest(126, 'a');  // an answer as long as the console takes
+const std::string kLongHost = "C:\\" + std::string(120, 'h');
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
-    ::testing::Values(ContentCase{"EndsWithLineEnd", kLines, kLines},
-                      ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
-                      ContentCase{"SeveralMarksCutAtTheFirst",
-                                  kLines + "\x1a"
-                                           "old\r\n\x1a\x1a",
-                                  kLines},
-                      ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
-                                  kLines + "\x1a" + EndedText(200)},
-                      ContentCase{"EmptyList", "", ""},
-                      ContentCase{"MarkAsFirstByteOfShortList",
-                                  "\x1a"
-                                  "old\r\n",
-                                  ""},
-                      ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
-                      ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
-                      ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
-                      ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
-                      ContentCase{"MarkFirstOfLast128AfterLineEnd",
-                                  EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
-                      ContentCase{"MarkFirstOfLast128AfterUnendedLine",
-                                  std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
-                                  std::string(200, 'u') + "\r\n"}),
+    ::testing::Values(
+        ContentCase{"EndsWithLineEnd", kLines, kLines},
+        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+        ContentCase{"SeveralMarksCutAtTheFirst",
+                    kLines + "\x1a"
+                             "old\r\n\x1a\x1a",
+                    kLines},
+        ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
+                    kLines + "\x1a" + EndedText(200)},
+        ContentCase{"EmptyList", "", ""},
+        ContentCase{"MarkAsFirstByteOfShortList",
+                    "\x1a"
+                    "old\r\n",
+                    ""},
+        ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
+        ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
+        ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
+        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
+        ContentCase{"MarkFirstOfLast128AfterLineEnd",
+                    EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
+        ContentCase{"MarkFirstOfLast128AfterUnendedLine",
+                    std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
+                    std::string(200, 'u') + "\r\n"},
+        // The leftover of an install killed before its entry joined the text gives
+        // way, however far back its mark; nothing else behind a mark that far does.
+        ContentCase{"LeftoverAfterLineEnd", kLines + Leftover(false, kLongest, kLongHost), kLines},
+        ContentCase{"LeftoverAfterUnendedLine", "C:\\OLD" + Leftover(true, kLongest, kLongHost),
+                    "C:\\OLD\r\n"},
+        ContentCase{"LeftoverOfAnEmptyModuleDir", kLines + Leftover(false, "", kLongest), kLines},
+        ContentCase{"LeftoverIsTheWholeList", Leftover(false, kLongest, kLongHost), ""},
+        ContentCase{"LongestLeftoverBehindALongList",
+                    std::string(3000, 'u') + Leftover(true, kLongest, kLongest),
+                    std::string(3000, 'u') + "\r\n"},
+        ContentCase{"ForeignMarkFarFromTheEnd", kLines + "\x1a" + EndedText(300),
+                    kLines + "\x1a" + EndedText(300)},
+        ContentCase{"LeftoverFollowedByAnotherByte",
+                    kLines + Leftover(false, kLongest, kLongHost) + "x",
+                    kLines + Leftover(false, kLongest, kLongHost) + "x\r\n"},
+        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGets",
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost),
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost)},
+        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGets",
+                    kLines + Leftover(true, kLongest, kLongHost),
+                    kLines + Leftover(true, kLongest, kLongHost)},
+        ContentCase{"AnswerLongerThanTheConsoleTakes",
+                    kLines + Leftover(false, kLongest + "a", kLongHost),
+                    kLines + Leftover(false, kLongest + "a", kLongHost)},
+        ContentCase{"ControlByteInAnAnswer", kLines + Leftover(false, kLongest, kLongHost + "\t"),
+                    kLines + Leftover(false, kLongest, kLongHost + "\t")}),
     [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
 
 TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
