@@ -95,6 +95,9 @@ void ResetSignals() {
     if (setgroups(1, &plan.gid) != 0 || setgid(plan.gid) != 0) FailChild("setgid");
     if (setuid(*options.run_as_uid) != 0) FailChild("setuid");
   }
+  // As from a shell, the program starts with the three standard descriptors alone, whatever the
+  // test runner left open: its needs of descriptors are then the same in every run.
+  closefrom(STDERR_FILENO + 1);
   execv(plan.argv[0], plan.argv.data());
   FailChild(plan.argv[0]);
 }
