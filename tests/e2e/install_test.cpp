@@ -1,8 +1,10 @@
 // The install through the built installer in a pseudo-terminal: the messages on
 // the screen, the bytes of the list, the report line and exit code of a
-// failure, and the list's fate when system calls fail or the program is killed
-// in the middle (faults injected with strace).
+// failure, the list's fate when system calls fail or the program is killed
+// in the middle (faults injected with strace), and installers that meet on one
+// list.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +101,71 @@ const std::string kMarkedList =
     std::string(100, 'j');
 const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kModuleDir = "D:\\ADDON";
+const std::string kLongModuleDir = "D:\\" + std::string(123, 'm');  // as long as an answer can be
+
+// The processor time `pid` has used so far, from its /proc/PID/stat line.
+std::chrono::milliseconds ProcessorTime(pid_t pid) {
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat_file)),
+                         std::istreambuf_iterator<char>());
+  std::istringstream fields(line.substr(line.rfind(')') + 2));  // the name may hold blanks
+  std::string field;
+  for (int skipped = 0; skipped < 11; ++skipped) {
+    fields >> field;  // state to cmajflt: fields 3 to 13
+  }
+  long long user_ticks = 0;
+  long long system_ticks = 0;
+  fields >> user_ticks >> system_ticks;
+  return std::chrono::milliseconds((user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// Another process that holds a POSIX record lock on the whole list, the kind lockf and fcntl
+// take, until it is let go.
+class RecordLockHolder {
+ public:
+  explicit RecordLockHolder(const fs::path& list) {
+    int ready[2];
+    int release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const int fd = open(list.c_str(), O_RDWR);
+      if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(1);
+      (void)!write(ready[1], "!", 1);
+      char byte = 0;
+      (void)!read(release[0], &byte, 1);  // end of file once the test lets go
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_fd_ = release[1];
+    char byte = 0;
+    held_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~RecordLockHolder() { Release(); }
+  RecordLockHolder(const RecordLockHolder&) = delete;
+  RecordLockHolder& operator=(const RecordLockHolder&) = delete;
+
+  bool held() const { return held_; }
+
+  void Release() {
+    if (release_fd_ < 0) return;
+    close(release_fd_);
+    release_fd_ = -1;
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_fd_ = -1;
+  bool held_ = false;
+};
 
 class InstallEndToEnd : public ::testing::Test {
  protected:
@@ -151,17 +219,23 @@ class InstallEndToEnd : public ::testing::Test {
     ASSERT_TRUE(session.WaitFor(ShowsMenu));
   }
 
-  // Configures for this test's directory and presses I; then waits until the
-  // program has shown "INSTALLED" or has ended, and tells which.
-  bool Install(PtySession& session) const {
-    Configure(session, directory_.string(), kModuleDir);
-    session.Send("I");
+  // Waits until the program has shown "INSTALLED" or has ended, and tells which.
+  static bool AwaitInstalled(PtySession& session) {
     EXPECT_TRUE(session.WaitFor(
         [](const PtySession& s) { return ShowsInstalled(s) || HasEnded(s); }, kLongWait));
     return ShowsInstalled(session);
   }
 
-  std::string Entry() const { return ExpectedEntry(kModuleDir, directory_.string()); }
+  // Configures for this test's directory and presses I; then tells whether the entry went in.
+  bool Install(PtySession& session, std::string_view module = kModuleDir) const {
+    Configure(session, directory_.string(), module);
+    session.Send("I");
+    return AwaitInstalled(session);
+  }
+
+  std::string Entry(std::string_view module = kModuleDir) const {
+    return ExpectedEntry(module, directory_.string());
+  }
 
   fs::path directory_;
 };
@@ -318,18 +392,33 @@ TEST_F(InstallEndToEnd, FileSizeLimitCountsAsAFullDiskAndTheListIsPutBack) {
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
 }
 
+struct KillCase {
+  const char* name;
+  const std::string* list;
+  std::string module_dir;
+};
+
+void PrintTo(const KillCase& kill, std::ostream* out) { *out << kill.name; }
+
+class KillDuringInstall : public InstallEndToEnd, public ::testing::WithParamInterface<KillCase> {};
+
 // One undisturbed run records the list's system calls; then the program is
-// killed at each of them in turn, and after every kill the list's text is as it
-// was or followed by the whole entry.
-TEST_F(InstallEndToEnd, KillAtAnyListCallLeavesTheEntryWholeOrAbsent) {
+// killed at each of them in turn. After every kill the list's text is as it
+// was or followed by the whole entry, and a second install then adds its own
+// entry where it is seen, with nothing of the first attempt left but a whole
+// entry.
+TEST_P(KillDuringInstall, LeavesTheEntryWholeOrAbsentAndTheNextInstallVisible) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
-  const std::string text_before = TextOf(kMarkedList);
-  const std::string text_after = text_before + "\r\n" + Entry();
+  const KillCase& kill = GetParam();
+  const std::string entry = Entry(kill.module_dir);
+  const std::string text_before = TextOf(*kill.list);
+  const std::string text_after =
+      text_before + (text_before.empty() || text_before.back() == '\n' ? "" : "\r\n") + entry;
   const fs::path trace = directory_.parent_path() / (directory_.filename().string() + ".trace");
-  WriteBytes(List(), kMarkedList);
+  WriteBytes(List(), *kill.list);
   {
     const auto session = Start(UnderStrace({}, trace.string()));
-    ASSERT_TRUE(Install(*session));
+    ASSERT_TRUE(Install(*session, kill.module_dir));
     ASSERT_EQ(ReadBytes(List()), text_after);
     ASSERT_TRUE(session->WaitFor(
         [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
@@ -351,14 +440,96 @@ TEST_F(InstallEndToEnd, KillAtAnyListCallLeavesTheEntryWholeOrAbsent) {
   for (const auto& [call, count] : calls) {
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(call + " #" + std::to_string(n));
-      WriteBytes(List(), kMarkedList);
+      WriteBytes(List(), *kill.list);
       const auto session = Start(UnderStrace({call + ":signal=SIGKILL:when=" + std::to_string(n)}));
-      EXPECT_FALSE(Install(*session));
+      EXPECT_FALSE(Install(*session, kill.module_dir));
       EXPECT_EQ(session->WaitForExit(kLongWait), kKilled);
       const std::string text = TextOf(ReadBytes(List()));
       EXPECT_TRUE(text == text_before || text == text_after) << text.size() << " bytes of text";
+
+      const auto retry = Start();
+      EXPECT_TRUE(Install(*retry, kill.module_dir));
+      EXPECT_EQ(ReadBytes(List()), text == text_before ? text_after : text_after + entry);
     }
   }
+}
+
+// The staged part of a long entry lies further back than the last 128 bytes; a short one
+// overwrites only part of a longer tail, which the install cuts off.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KillDuringInstall,
+    ::testing::Values(KillCase{"ShortAnswersOverALongerTail", &kMarkedList, kModuleDir},
+                      KillCase{"LongAnswersAfterAnUnendedLine", &kMarkedList, kLongModuleDir},
+                      KillCase{"LongAnswersAfterALineEnd", &kEndedList, kLongModuleDir}),
+    [](const ::testing::TestParamInfo<KillCase>& param) { return param.param.name; });
+
+// Two installers configured for different modules and released within a moment of each other,
+// round after round: one waits for the other, so the list's text gains both entries whole.
+TEST_F(InstallEndToEnd, TwoInstallersReleasedTogetherBothAddTheirEntry) {
+  constexpr int kRounds = 20;
+  const std::string first_module = "A:\\" + std::string(90, 'a');
+  const std::string second_module = "B:\\" + std::string(30, 'b');
+  const std::string both = kEndedList + Entry(first_module) + Entry(second_module);
+  const std::string both_swapped = kEndedList + Entry(second_module) + Entry(first_module);
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WriteBytes(List(), kEndedList);
+    const auto first = Start();
+    const auto second = Start();
+    Configure(*first, directory_.string(), first_module);
+    Configure(*second, directory_.string(), second_module);
+
+    first->Send("I");
+    second->Send("I");
+
+    EXPECT_TRUE(AwaitInstalled(*first));
+    EXPECT_TRUE(AwaitInstalled(*second));
+    const std::string text = TextOf(ReadBytes(List()));
+    EXPECT_TRUE(text == both || text == both_swapped) << text;
+  }
+}
+
+// The installer waits for another process's lock without spinning, and installs once it is
+// let go.
+TEST_F(InstallEndToEnd, LockedListWaitsForItsHolderThenInstalls) {
+  WriteBytes(List(), kEndedList);
+  RecordLockHolder holder(List());
+  ASSERT_TRUE(holder.held());
+  const auto session = Start();
+  Configure(*session, directory_.string(), kModuleDir);
+
+  session->Send("I");
+
+  EXPECT_FALSE(
+      session->WaitFor([](const PtySession& s) { return ShowsInstalled(s) || HasEnded(s); },
+                       std::chrono::seconds(1)));
+  EXPECT_LT(ProcessorTime(session->pid()), std::chrono::milliseconds(250));
+  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  holder.Release();
+  EXPECT_TRUE(AwaitInstalled(*session));
+  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+}
+
+// Another installer's kind of lock, held here through a descriptor of the test's own, outlasts
+// the wait: the lock violation is reported and the list is left as it was.
+TEST_F(InstallEndToEnd, ListLockedPastTheWaitIsALockViolation) {
+  WriteBytes(List(), kEndedList);
+  const int holder = open(List().c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &whole), 0);
+  const auto session = Start();
+  Configure(*session, directory_.string(), kModuleDir);
+  const auto pressed = std::chrono::steady_clock::now();
+
+  session->Send("I");
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), 33);
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
+  EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 033 at 0000:0024. ");
+  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  close(holder);
 }
 
 struct HeldSignal {
