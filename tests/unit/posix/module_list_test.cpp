@@ -355,22 +355,26 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
   EXPECT_EQ(ReadBytes(List()), kLines);
 }
 
+// The install needs two descriptors of the list: room for none or for one alone is refused
+// before anything is read.
 TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
   WriteBytes(List(), kLines);
 
-  const int error = InstallInChild(
-      [] {
-        // The lowest free descriptor becomes the limit, so the next open finds
-        // none.
-        const int lowest_free = dup(STDERR_FILENO);
-        close(lowest_free);
-        const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
-        if (lowest_free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(200);
-      },
-      StateFor("D:\\ADDON"));
+  for (const int room : {0, 1}) {
+    SCOPED_TRACE(std::to_string(room) + " free descriptors");
+    const int error = InstallInChild(
+        [room] {
+          const int lowest_free = dup(STDERR_FILENO);
+          close(lowest_free);
+          const auto most = static_cast<rlim_t>(lowest_free) + static_cast<rlim_t>(room);
+          const rlimit limit{most, most};
+          if (lowest_free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(200);
+        },
+        StateFor("D:\\ADDON"));
 
-  EXPECT_EQ(error, 4);
-  EXPECT_EQ(ReadBytes(List()), kLines);
+    EXPECT_EQ(error, 4);
+    EXPECT_EQ(ReadBytes(List()), kLines);
+  }
 }
 
 // The file size limit lets the entry's first bytes in and refuses the rest: a full disk too.
