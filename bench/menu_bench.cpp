@@ -26,6 +26,7 @@ constexpr int kFullIterations = 50;
 constexpr int kShortIterations = 3;
 constexpr off_t kSmallList = 1024;
 constexpr off_t kLargeList = off_t{1} << 30;
+constexpr double kListBytesReadLimit = 512;  // one block of the list's end, whatever its size
 
 struct Options {
   int iterations = kFullIterations;
@@ -305,13 +306,13 @@ std::string InstallTable(const Samples& samples) {
   const Summary small_read = Summarise(small.bytes_read);
   const Summary large_read = Summarise(large.bytes_read);
   table.AddRow({"Bytes read (rchar over the step, less the key)", FormatSummary(small_read, 0),
-                FormatSummary(large_read, 0), "—", "≤ 128",
-                std::max(small_read.max, large_read.max) <= 128 ? "yes" : "no"});
+                FormatSummary(large_read, 0), "—", "≤ 512",
+                std::max(small_read.max, large_read.max) <= kListBytesReadLimit ? "yes" : "no"});
   if (samples.traced_reads >= 0) {
     table.AddRow({"Bytes read from the list (strace -P, one run)", "—",
                   FormatSummary(
                       Summary{samples.traced_reads, samples.traced_reads, samples.traced_reads}, 0),
-                  "—", "≤ 128", samples.traced_reads <= 128 ? "yes" : "no"});
+                  "—", "≤ 512", samples.traced_reads <= kListBytesReadLimit ? "yes" : "no"});
   }
   return table.Markdown();
 }

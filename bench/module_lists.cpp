@@ -49,7 +49,7 @@ void ResetList(const ListDirectory& list) {
 
 double TimeDirectAppend(const ListDirectory& list) {
   const std::string entry(57, 'e');
-  char tail[128];
+  char tail[512];
   const auto started = std::chrono::steady_clock::now();
   const int fd = open(list.list.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) throw ListError("cannot open", list.list);

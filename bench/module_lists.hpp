@@ -22,7 +22,7 @@ void ResetList(const ListDirectory& list);
 void RemoveListDirectory(const ListDirectory& list);
 
 // The install step's file work done directly, as the least it can cost on this file system: open,
-// read the last 128 bytes, append an entry, flush to the disk, close. Milliseconds; the list is
+// read the last 512 bytes, append an entry, flush to the disk, close. Milliseconds; the list is
 // reset afterwards.
 double TimeDirectAppend(const ListDirectory& list);
 
