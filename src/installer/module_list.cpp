@@ -88,10 +88,11 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
 // 3. A flush puts all of that on the disk before the byte that makes it part of the text.
 // 4. The entry's first byte replaces the mark: a single byte, so the whole entry joins at once.
 // 5. A flush puts it on the disk before anyone is told.
-// A crash between 1 and 4 leaves the mark and the landed bytes behind the unchanged text. The next
+// A kill between 1 and 4 leaves the mark and the landed bytes behind the unchanged text. The next
 // install takes that mark for the text's end, as it does any mark among the last 128 bytes, when
 // exactly such a leftover follows it to the end of the file; so its own entry takes their place
-// and is seen. Bytes behind any other mark further back stay, and the entry goes behind them.
+// and is seen. Bytes behind any other mark further back stay, a leftover that a power failure
+// left only in part among them, and the entry goes behind them.
 std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const std::string& staged) {
   std::string landing = staged;
   landing[0] = kEndOfFileMark;
