@@ -1,0 +1,535 @@
+#include "console/shown_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/platform_port.hpp"
+#include "console/screen_model.hpp"
+
+namespace console {
+namespace {
+
+constexpr Attribute kRed{4, false};
+constexpr Attribute kBlue{1, false};
+constexpr Attribute kYellow{14, false};
+// What another program left on the platform's screen: no cell the console draws looks like it.
+constexpr Cell kLeftByOthers{'?', Attribute{13, true}};
+
+bool IsBlank(const Cell& cell) { return cell.character == ' '; }
+bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
+
+// The platform's screen, carrying out updates in the order the port's contract gives.
+class Picture {
+ public:
+  Picture(int columns, int rows)
+      : columns_(columns),
+        rows_(rows),
+        cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kLeftByOthers) {}
+
+  void Apply(const ScreenUpdate& update) {
+    bells_ += update.bells;
+    for (int row = 0; row < update.scrolled_rows; ++row) {
+      cells_.erase(cells_.begin(), cells_.begin() + columns_);
+      cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Cell{});
+    }
+    if (update.clear) {
+      cells_.assign(cells_.size(), Cell{});
+    }
+    for (const CellRun& run : update.runs) {
+      const int end = run.start.column + static_cast<int>(run.cells.size()) - 1;
+      if (run.start.column < 1 || end > columns_ || run.start.row < 1 || run.start.row > rows_) {
+        ADD_FAILURE() << "a run from " << run.start.column << "," << run.start.row << " to column "
+                      << end << " leaves its row";
+        continue;
+      }
+      std::copy(run.cells.begin(), run.cells.end(), cells_.begin() + Index(run.start));
+    }
+    cursor_ = update.cursor;
+  }
+
+  void LeaveToOthers() { cells_.assign(cells_.size(), kLeftByOthers); }
+
+  const Cell& At(Position at) const { return cells_.at(static_cast<std::size_t>(Index(at))); }
+  Position Cursor() const { return cursor_; }
+  int Bells() const { return bells_; }
+
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= columns_; ++column) {
+      text += static_cast<char>(At(Position{column, row}).character);
+    }
+    return text;
+  }
+
+ private:
+  std::ptrdiff_t Index(Position at) const { return (at.row - 1) * columns_ + (at.column - 1); }
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+  Position cursor_{0, 0};  // not known until the first update
+  int bells_ = 0;
+};
+
+// The model written as the console writes it, what it notes on the shown screen, and the
+// platform's screen that the updates are carried out on.
+class Screens {
+ public:
+  Screens(int columns, int rows)
+      : model_(columns, rows, Attribute{}), shown_(columns, rows), platform_(columns, rows) {}
+
+  void Clear() {
+    model_.Clear();
+    shown_.NoteCleared();
+    whole_screen_owed_ = true;
+  }
+  void Move(int column, int row) { model_.MoveCursor(Position{column, row}); }
+  void Colour(Attribute attribute) { model_.SetAttribute(attribute); }
+
+  void Draw(std::string_view bytes) {
+    for (const char byte : bytes) {
+      const WriteEffect effect = model_.Write(static_cast<std::uint8_t>(byte));
+      if (effect.bell) {
+        shown_.NoteBell();
+        ++bells_;
+      }
+      if (effect.written) {
+        shown_.NoteWritten(*effect.written, 1);
+      }
+      if (effect.scrolled) {
+        shown_.NoteScrolled();
+      }
+    }
+  }
+
+  // Another program drew over everything, as while the console was stopped.
+  void Forget() {
+    shown_.Forget();
+    platform_.LeaveToOthers();
+    whole_screen_owed_ = true;
+  }
+
+  // Takes the update, carries it out on the platform's screen and checks that it shows the model.
+  std::optional<ScreenUpdate> Present() {
+    std::optional<ScreenUpdate> update = shown_.UpdateTo(model_);
+    if (update) {
+      platform_.Apply(*update);
+    }
+    ExpectPlatformShowsModel();
+    return update;
+  }
+
+  const Picture& Platform() const { return platform_; }
+
+ private:
+  // Until a clear or a repaint is owed, cells nobody wrote keep what others left there.
+  void ExpectPlatformShowsModel() const {
+    for (int row = 1; row <= model_.Rows(); ++row) {
+      for (int column = 1; column <= model_.Columns(); ++column) {
+        const Position at{column, row};
+        const Cell& shown = platform_.At(at);
+        if (!whole_screen_owed_ && shown == kLeftByOthers) {
+          continue;
+        }
+        const Cell& wanted = model_.CellAt(at);
+        EXPECT_TRUE(LooksSame(shown, wanted))
+            << "at " << column << "," << row << ": shown '" << shown.character << "', wanted '"
+            << wanted.character << "'";
+      }
+    }
+    EXPECT_EQ(platform_.Cursor(), model_.Cursor());
+    EXPECT_EQ(platform_.Bells(), bells_);
+  }
+
+  ScreenModel model_;
+  ShownScreen shown_;
+  Picture platform_;
+  bool whole_screen_owed_ = false;
+  int bells_ = 0;
+};
+
+// An update written down with each run's characters as text.
+struct Run {
+  Position start;
+  std::string text;
+  friend bool operator==(const Run&, const Run&) = default;
+};
+
+struct Sent {
+  int bells = 0;
+  int scrolled_rows = 0;
+  bool clear = false;
+  std::vector<Run> runs;
+  Position cursor;
+  friend bool operator==(const Sent&, const Sent&) = default;
+};
+
+Sent SentOf(const ScreenUpdate& update) {
+  Sent sent{update.bells, update.scrolled_rows, update.clear, {}, update.cursor};
+  for (const CellRun& run : update.runs) {
+    std::string text;
+    for (const Cell& cell : run.cells) {
+      text += static_cast<char>(cell.character);
+    }
+    sent.runs.push_back(Run{run.start, text});
+  }
+  return sent;
+}
+
+void PrintTo(const Sent& sent, std::ostream* out) {
+  *out << "{bells " << sent.bells << ", scrolled " << sent.scrolled_rows << ", clear " << sent.clear
+       << ", runs";
+  for (const Run& run : sent.runs) {
+    *out << " (" << run.start.column << "," << run.start.row << ")\"" << run.text << '"';
+  }
+  *out << ", cursor " << sent.cursor.column << "," << sent.cursor.row << "}";
+}
+
+constexpr int kColumns = 10;
+constexpr int kRows = 4;
+
+using Frame = std::function<void(Screens&)>;
+
+// Frames drawn one after another, each followed by an update; the last one's update is `sent`
+// (none: nothing to send). `rows`, when given, is what the platform shows afterwards.
+struct UpdateCase {
+  const char* name;
+  std::vector<Frame> frames;
+  std::optional<Sent> sent;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const UpdateCase& test, std::ostream* out) { *out << test.name; }
+
+class ShownScreenUpdates : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(ShownScreenUpdates, SendWhatTurnsThePlatformsScreenIntoTheModel) {
+  const UpdateCase& test = GetParam();
+  Screens screens(kColumns, kRows);
+  std::optional<ScreenUpdate> update;
+  for (const Frame& frame : test.frames) {
+    frame(screens);
+    update = screens.Present();
+  }
+  EXPECT_EQ(update ? std::optional(SentOf(*update)) : std::nullopt, test.sent);
+  for (std::size_t row = 0; row < test.rows.size(); ++row) {
+    EXPECT_EQ(screens.Platform().Row(static_cast<int>(row + 1)), test.rows[row]) << "row " << row;
+  }
+}
+
+void Menu(Screens& s) {
+  s.Clear();
+  s.Colour(kRed);
+  s.Move(3, 2);
+  s.Draw("Menu");
+  s.Move(1, 4);
+}
+
+void FourRows(Screens& s) {
+  s.Clear();
+  s.Draw("a\r\nb\r\nc\r\nd");
+}
+
+const std::string kOthersRow(kColumns, '?');
+const std::string kBlankRow(kColumns, ' ');
+
+INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates,
+                         testing::Values(UpdateCase{"ClearAndTheSameDrawingSendNothing",
+                                                    {Menu, Menu},
+                                                    std::nullopt,
+                                                    {}},
+                                         UpdateCase{
+                                             "ClearAndTheSameDrawingElsewhereMoveTheCursorOnly",
+                                             {Menu,
+                                              [](Screens& s) {
+                                                Menu(s);
+                                                s.Move(7, 3);
+                                              }},
+                                             Sent{0, 0, false, {}, {7, 3}},
+                                             {}},
+                                         UpdateCase{"OneChangedCellIsOneRunOfOneCell",
+                                                    {Menu,
+                                                     [](Screens& s) {
+                                                       s.Move(4, 2);
+                                                       s.Draw("E");
+                                                       s.Move(1, 4);
+                                                     }},
+                                                    Sent{0, 0, false, {{{4, 2}, "E"}}, {1, 4}},
+                                                    {}},
+                                         UpdateCase{
+                                             "MostOfTheScreenChangedIsAClearAndARedraw",
+                                             {[](Screens& s) {
+                                                s.Clear();
+                                                s.Draw(
+                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
+                                              },
+                                              [](Screens& s) {
+                                                s.Clear();
+                                                s.Draw("Hi");
+                                              }},
+                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
+                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
+                                         UpdateCase{
+                                             "ScrollBeforeAClearAndARedrawIsLeftOut",
+                                             {[](Screens& s) {
+                                                s.Clear();
+                                                s.Draw(
+                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
+                                              },
+                                              [](Screens& s) {
+                                                s.Draw("\n");
+                                                s.Clear();
+                                                s.Draw("Hi");
+                                              }},
+                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
+                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
+                                         UpdateCase{
+                                             "UnknownScreenGetsOnlyTheWrittenCells",
+                                             {[](Screens& s) {
+                                               s.Move(4, 2);
+                                               s.Draw("a b");
+                                             }},
+                                             Sent{0, 0, false, {{{4, 2}, "a b"}}, {7, 2}},
+                                             {kOthersRow, "???a b????", kOthersRow, kOthersRow}},
+                                         UpdateCase{
+                                             "ClearMakesTheUnknownScreenKnown",
+                                             {[](Screens& s) {
+                                                s.Move(4, 2);
+                                                s.Draw("ab");
+                                              },
+                                              [](Screens& s) {
+                                                s.Clear();
+                                                s.Draw("x");
+                                              }},
+                                             Sent{0, 0, true, {{{1, 1}, "x"}}, {2, 1}},
+                                             {"x         ", kBlankRow, kBlankRow, kBlankRow}},
+                                         UpdateCase{"AfterTheClearOnlyChangesGoOut",
+                                                    {[](Screens& s) { s.Move(4, 2); },
+                                                     [](Screens& s) {
+                                                       s.Clear();
+                                                       s.Draw("x");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Move(1, 1);
+                                                       s.Draw("y");
+                                                     }},
+                                                    Sent{0, 0, false, {{{1, 1}, "y"}}, {2, 1}},
+                                                    {}},
+                                         UpdateCase{
+                                             "ForgetRepaintsEveryVisibleCellOnAClearedScreen",
+                                             {[](Screens& s) {
+                                                Menu(s);
+                                                s.Move(2, 3);
+                                                s.Draw("Q");
+                                                s.Move(1, 4);
+                                              },
+                                              [](Screens& s) { s.Forget(); }},
+                                             Sent{0,
+                                                  0,
+                                                  true,
+                                                  {{{3, 2}, "Menu"}, {{2, 3}, "Q"}},
+                                                  {1, 4}},
+                                             {kBlankRow, "  Menu    ", " Q        ", kBlankRow}},
+                                         UpdateCase{
+                                             "ForgetBeforeTheScreenWasKnownRepaintsToo",
+                                             {[](Screens& s) {
+                                                s.Move(4, 2);
+                                                s.Draw("ab");
+                                              },
+                                              [](Screens& s) { s.Forget(); }},
+                                             Sent{0, 0, true, {{{4, 2}, "ab"}}, {6, 2}},
+                                             {kBlankRow, "   ab     ", kBlankRow, kBlankRow}},
+                                         UpdateCase{
+                                             "ScrollGoesFirstAndOnlyTheCellsThatDifferFollow",
+                                             {FourRows,
+                                              [](Screens& s) {
+                                                s.Draw("\r\ne");
+                                                s.Move(1, 1);
+                                                s.Draw("B");
+                                                s.Move(2, 4);
+                                              }},
+                                             Sent{0,
+                                                  1,
+                                                  false,
+                                                  {{{1, 1}, "B"}, {{1, 4}, "e"}},
+                                                  {2, 4}},
+                                             {"B         ", "c         ", "d         ",
+                                              "e         "}},
+                                         UpdateCase{
+                                             "ScrollOnAnUnknownScreenKeepsWhatOthersLeft",
+                                             {[](Screens& s) {
+                                               s.Move(1, 4);
+                                               s.Draw("z\r\n");
+                                             }},
+                                             Sent{0, 1, false, {{{1, 3}, "z"}}, {1, 4}},
+                                             {kOthersRow, kOthersRow, "z?????????", kBlankRow}},
+                                         UpdateCase{
+                                             "ScrollsBeyondTheScreenAreOneScreenful",
+                                             {FourRows,
+                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+                                             Sent{0, kRows, false, {}, {2, 4}},
+                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow}},
+                                         UpdateCase{"BellsAreCounted",
+                                                    {Menu, [](Screens& s) { s.Draw("\a"); },
+                                                     [](Screens& s) { s.Draw("\a\a"); }},
+                                                    Sent{2, 0, false, {}, {1, 4}},
+                                                    {}},
+                                         UpdateCase{"BlanksInAnotherAttributeLookTheSame",
+                                                    {Menu,
+                                                     [](Screens& s) {
+                                                       s.Colour(kBlue);
+                                                       Menu(s);
+                                                       s.Colour(kYellow);
+                                                       s.Move(7, 2);
+                                                       s.Draw("  ");
+                                                       s.Move(1, 4);
+                                                     }},
+                                                    std::nullopt,
+                                                    {}},
+                                         UpdateCase{"RunsStopAtTheRowsEnd",
+                                                    {[](Screens& s) { s.Clear(); },
+                                                     [](Screens& s) {
+                                                       s.Move(9, 1);
+                                                       s.Draw("abcd");
+                                                     }},
+                                                    Sent{
+                                                        0,
+                                                        0,
+                                                        false,
+                                                        {{{9, 1}, "ab"}, {{1, 2}, "cd"}},
+                                                        {3, 2}},
+                                                    {}},
+                                         UpdateCase{
+                                             "ThreeUnchangedCellsBetweenChangesAreWrittenAgain",
+                                             {[](Screens& s) {
+                                                s.Clear();
+                                                s.Draw("abcdefgh");
+                                              },
+                                              [](Screens& s) {
+                                                s.Move(1, 1);
+                                                s.Draw("A");
+                                                s.Move(5, 1);
+                                                s.Draw("E");
+                                                s.Move(1, 4);
+                                              }},
+                                             Sent{0, 0, false, {{{1, 1}, "AbcdE"}}, {1, 4}},
+                                             {}},
+                                         UpdateCase{"FourUnchangedCellsAreMovedOver",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Draw("abcdefgh");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Move(1, 1);
+                                                       s.Draw("A");
+                                                       s.Move(6, 1);
+                                                       s.Draw("F");
+                                                       s.Move(1, 4);
+                                                     }},
+                                                    Sent{
+                                                        0,
+                                                        0,
+                                                        false,
+                                                        {{{1, 1}, "A"}, {{6, 1}, "F"}},
+                                                        {1, 4}},
+                                                    {}},
+                                         UpdateCase{"CellsOthersLeftAreNeverBridged",
+                                                    {[](Screens& s) {
+                                                      s.Draw("A");
+                                                      s.Move(3, 1);
+                                                      s.Draw("C");
+                                                    }},
+                                                    Sent{0,
+                                                         0,
+                                                         false,
+                                                         {{{1, 1}, "A"}, {{3, 1}, "C"}},
+                                                         {4, 1}},
+                                                    {"A?C???????"}},
+                                         UpdateCase{"CellsShownBeforeAreBridgedOnAnUnknownScreen",
+                                                    {[](Screens& s) { s.Draw("abc"); },
+                                                     [](Screens& s) {
+                                                       s.Move(1, 1);
+                                                       s.Draw("A");
+                                                       s.Move(3, 1);
+                                                       s.Draw("C");
+                                                     }},
+                                                    Sent{0, 0, false, {{{1, 1}, "AbC"}}, {4, 1}},
+                                                    {"AbC???????"}}),
+                         [](const testing::TestParamInfo<UpdateCase>& test) {
+                           return std::string(test.param.name);
+                         });
+
+// Drawing of every kind at random, from a fixed seed: clears, moves, colours, bytes of the
+// writing rule, and now and then another program drawing over everything.
+class RandomDrawing {
+ public:
+  RandomDrawing(int columns, int rows) : columns_(columns), rows_(rows) {}
+
+  void Frame(Screens& screens) {
+    if (Below(30) == 0) {
+      screens.Forget();
+    }
+    for (int step = Below(6); step > 0; --step) {
+      Step(screens);
+    }
+  }
+
+ private:
+  int Below(int bound) { return static_cast<int>(random_() % static_cast<unsigned>(bound)); }
+
+  void Step(Screens& screens) {
+    switch (Below(8)) {
+      case 0:
+        screens.Clear();
+        break;
+      case 1:
+        screens.Move(1 + Below(columns_), 1 + Below(rows_));
+        break;
+      case 2:
+        screens.Colour(AttributeOfColour(static_cast<std::uint8_t>(Below(256))));
+        break;
+      default:
+        Draw(screens);
+    }
+  }
+
+  void Draw(Screens& screens) {
+    constexpr std::string_view kBytes = "xy  \r\n\b\a\xb3";
+    for (int length = Below(columns_ * 2); length > 0; --length) {
+      const auto index = static_cast<std::size_t>(Below(static_cast<int>(kBytes.size())));
+      screens.Draw(kBytes.substr(index, 1));
+    }
+  }
+
+  int columns_;
+  int rows_;
+  std::minstd_rand random_{11};
+};
+
+// Frame after frame, each update leaves the platform's screen showing the model (the check is in
+// Present).
+TEST(ShownScreen, EveryUpdateMakesThePlatformShowTheModel) {
+  for (const auto& [columns, rows] : {std::pair{10, 4}, std::pair{80, 25}, std::pair{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << columns << " by " << rows);
+    Screens screens(columns, rows);
+    RandomDrawing drawing(columns, rows);
+    for (int frame = 0; frame < 400 && !testing::Test::HasFailure(); ++frame) {
+      drawing.Frame(screens);
+      screens.Present();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console
