@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "console/code_page_437.hpp"
-
 namespace console {
 namespace {
 
@@ -116,15 +114,22 @@ TEST(AnsiEmitter, CharactersOutsidePrintableAsciiGoOutAsTheirGlyphs) {
   AnsiEmitter emitter(80);
   emitter.PutCharacter(Position{1, 1}, ' ', kDefault);
   emitter.TakeOutput();
-  std::string expected;
   int column = 2;
   const std::uint8_t bytes[] = {0, 1, 9, 27, 126, 127, 128, 179, 255};
   for (const std::uint8_t byte : bytes) {
     emitter.PutCharacter(Position{column++, 1}, byte, kDefault);
-    expected += byte == 126 ? std::string("~") : std::string(GlyphOf(byte));
   }
   const std::string output = emitter.TakeOutput();
-  EXPECT_EQ(output, expected);
+  EXPECT_EQ(output,
+            " "             // 0 draws as an empty cell
+            "\xe2\x98\xba"  // U+263A white smiling face
+            "\xe2\x97\x8b"  // U+25CB white circle
+            "\xe2\x86\x90"  // U+2190 leftwards arrow
+            "~"
+            "\xe2\x8c\x82"  // U+2302 house
+            "\xc3\x87"      // U+00C7 C with cedilla
+            "\xe2\x94\x82"  // U+2502 box drawings light vertical
+            "\xc2\xa0");    // U+00A0 no-break space
   for (const char byte : output) {
     EXPECT_FALSE(static_cast<unsigned char>(byte) < 32 || byte == 127)
         << "control byte " << int{byte} << " in " << output;

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/code_page_437.hpp"
 #include "console/posix/ansi_port.hpp"
 #include "console/posix/key_decoder.hpp"
 #include "unit/posix/fake_terminal.hpp"
@@ -365,20 +364,28 @@ TEST_F(ConsoleTest, BellBackspaceReturnAndLineFeedInATextFollowTheWritingRule) {
 
 TEST_F(ConsoleTest, OtherControlAndHighBytesShowAsTheirGlyphs) {
   const std::string bytes("\x00\x01\x09\x1b[2J\x7f\x80\xb3\xff", 11);
-  std::string glyphs;
-  for (const char byte : bytes) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    glyphs +=
-        (code >= 32 && code < 127) ? std::string(1, byte) : std::string(console::GlyphOf(code));
-  }
+  const std::string glyphs[] = {
+      " ",             // 0 draws as an empty cell
+      "\xe2\x98\xba",  // U+263A white smiling face
+      "\xe2\x97\x8b",  // U+25CB white circle
+      "\xe2\x86\x90",  // U+2190 leftwards arrow
+      "[",
+      "2",
+      "J",
+      "\xe2\x8c\x82",  // U+2302 house
+      "\xc3\x87",      // U+00C7 C with cedilla
+      "\xe2\x94\x82",  // U+2502 box drawings light vertical
+      "\xc2\xa0",      // U+00A0 no-break space
+  };
   console.PutLine(bytes);
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Output(), glyphs + "\r\n");
+  std::string all;
+  for (const std::string& glyph : glyphs) {
+    all += glyph;
+  }
+  EXPECT_EQ(terminal.Output(), all + "\r\n");
   for (int column = 1; column <= 11; ++column) {
-    const auto code = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(column - 1)]);
-    EXPECT_EQ(terminal.Screen().At(column, 1).glyph, (code >= 32 && code < 127)
-                                                         ? std::string(1, static_cast<char>(code))
-                                                         : std::string(console::GlyphOf(code)));
+    EXPECT_EQ(terminal.Screen().At(column, 1).glyph, glyphs[column - 1]) << "column " << column;
   }
 }
 
