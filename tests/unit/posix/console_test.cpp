@@ -506,6 +506,81 @@ TEST_F(ConsoleTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
   ExpectCursorAt(1, 2);
 }
 
+// --- Only what changed ---
+
+// A key that is no choice draws the menu again, an extended key draws it for the 0 and again for
+// its scan code: the screen looks the same each time, so not a byte goes out.
+TEST_F(ConsoleTest, KeyThatChangesNothingSendsNoByte) {
+  terminal.Type("x");
+  terminal.Type("\x1b[6~");
+  terminal.Type("k");
+  DrawColourfulScreen(console);
+  EXPECT_EQ(console.GetKey(), 'x');
+  terminal.ForgetWrites();
+  const std::size_t writes = terminal.CountOf(Call::kWrite);
+  for (const int key : {0, 81, int{'k'}}) {
+    DrawColourfulScreen(console);
+    EXPECT_EQ(console.GetKey(), key);
+  }
+  DrawColourfulScreen(console);
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.CountOf(Call::kWrite), writes);
+  EXPECT_EQ(terminal.Output(), "");
+}
+
+// The screen is cleared in yellow and drawn again in the same colours: the blanks look the same
+// in every colour, so what differs is at most where the cursor is left.
+TEST_F(ConsoleTest, RedrawingTheSameScreenFromAClearSendsAtMostACursorMove) {
+  DrawColourfulScreen(console);
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  DrawColourfulScreen(console);
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{});
+  DrawColourfulScreen(console);
+  console.MoveCursor(1, 1);
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H"});
+}
+
+// After a prompt line, the answer starts at the beginning of the next row, where the cursor
+// already waits in the prompt's colour.
+TEST_F(ConsoleTest, EchoOfEachKeyAfterAPromptIsOneByte) {
+  console.SetForeground(14);
+  console.MoveCursor(1, 8);
+  console.PutLine("Directory of the game:");
+  terminal.Type("C");
+  terminal.Type(":");
+  terminal.Type("\r");
+  EXPECT_EQ(console.GetLine(), "C:");
+  ASSERT_EQ(terminal.Writes().size(), 3u);
+  EXPECT_EQ(terminal.Writes()[1], "C");
+  EXPECT_EQ(terminal.Writes()[2], ":");
+  EXPECT_EQ(terminal.Screen().Row(9), "C:");
+  EXPECT_EQ(terminal.Screen().At(2, 9).foreground, 93);
+}
+
+// Each continue sends the screen whole, byte for byte as a first frame on an unknown terminal
+// sends it: colours reset, the screen erased, every visible cell, the cursor.
+TEST_F(ConsoleTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
+  Rig reference;
+  reference.console.OpenConsole();
+  DrawColourfulScreen(reference.console);
+  reference.console.Pause(milliseconds{0});
+  const std::string first_frame = reference.terminal.Output();
+  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[2J")) << first_frame;
+
+  DrawColourfulScreen(console);
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  terminal.Resume([&] { terminal.DrawOnScreen(kOtherProgram); });
+  terminal.Resume([&] { terminal.DrawOnScreen(kOtherProgram); });
+  terminal.Type("k");
+  EXPECT_EQ(console.GetKey(), 'k');
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{first_frame, first_frame}));
+  ExpectSameScreen(terminal.Screen(), reference.terminal.Screen());
+}
+
 // --- Pause ---
 
 TEST_F(ConsoleTest, PauseSleepsTheWholeTimeAndLeavesTypedKeysQueued) {
