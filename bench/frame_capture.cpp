@@ -48,6 +48,17 @@ Frame CaptureFrame(PtyProcess& process, ScreenMirror& screen, const FrameTest& t
   }
 }
 
+Frame CaptureQuiet(PtyProcess& process, ScreenMirror& screen, std::chrono::milliseconds quiet) {
+  Frame frame;
+  Chunk chunk;
+  while (process.Read(quiet, chunk) == ReadOutcome::kBytes) {
+    frame.bytes += chunk.bytes;
+    frame.last_byte = chunk.at;
+    screen.Feed(chunk.bytes);
+  }
+  return frame;
+}
+
 std::string EscapeBytes(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {

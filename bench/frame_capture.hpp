@@ -30,6 +30,10 @@ struct Frame {
 Frame CaptureFrame(PtyProcess& process, ScreenMirror& screen, const FrameTest& test,
                    const std::string& what, CaptureLimits limits = {});
 
+// Reads whatever the program still sends into `screen` until the output has been silent for
+// `quiet`; the frame may be empty.
+Frame CaptureQuiet(PtyProcess& process, ScreenMirror& screen, std::chrono::milliseconds quiet);
+
 // The bytes as C string escapes, for messages.
 std::string EscapeBytes(std::string_view bytes);
 

@@ -1,97 +1,28 @@
-// Measures the installer's menu, line editor and install step against the least a terminal
-// program can do, in paired runs in a pseudo-terminal, and prints the figures as tables.
+// Measures the installer's menu, line editor, screens and install step against the least a
+// terminal program can do, in paired runs in a pseudo-terminal, and prints the figures as tables.
 
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "frame_capture.hpp"
+#include "bench_run.hpp"
 #include "machine_facts.hpp"
 #include "module_lists.hpp"
-#include "program_linking.hpp"
-#include "results_table.hpp"
-#include "sample_stats.hpp"
+#include "screen_sessions.hpp"
 #include "sessions.hpp"
 
 namespace bench {
 namespace {
 
-constexpr int kFullIterations = 50;
 constexpr int kShortIterations = 3;
 constexpr off_t kSmallList = 1024;
 constexpr off_t kLargeList = off_t{1} << 30;
-constexpr double kListBytesReadLimit = 512;  // one block of the list's end, whatever its size
-
-struct Options {
-  int iterations = kFullIterations;
-  std::string installer = QUIMBREL_INSTALL_PATH;
-  std::string floor = FLOOR_MENU_PATH;
-  std::string build = BENCH_BUILD_TYPE;
-  bool menu_only = false;  // the menu figures alone, for a program without the other screens
-};
-
-struct MenuSamples {
-  std::vector<double> first_bytes, first_ms, redraw_bytes, redraw_ms, rss_kib, high_water_kib;
-  bool colours_right = true;
-  std::string first_frame, redraw;  // of the last run
-
-  void Add(const MenuRun& run) {
-    first_frame = run.first_frame;
-    redraw = run.redraw;
-    first_bytes.push_back(run.first_bytes);
-    first_ms.push_back(run.first_ms);
-    redraw_bytes.push_back(run.redraw_bytes);
-    redraw_ms.push_back(run.redraw_ms);
-    rss_kib.push_back(run.max_rss_kib);
-    high_water_kib.push_back(run.high_water_kib);
-    colours_right = colours_right && run.colours_right;
-  }
-};
-
-struct InstallSamples {
-  std::vector<double> echo_bytes[2], echo_ms[2], install_ms, bytes_read, direct_append_ms;
-
-  void Add(const InstallRun& run) {
-    for (int key = 0; key < 2; ++key) {
-      echo_bytes[key].push_back(run.echo_bytes[key]);
-      echo_ms[key].push_back(run.echo_ms[key]);
-    }
-    install_ms.push_back(run.install_ms);
-    bytes_read.push_back(run.list_bytes_read);
-  }
-};
-
-struct ReferenceSamples {
-  std::vector<double> first_bytes, first_ms, rss_kib;
-
-  void Add(const ReferenceRun& run) {
-    first_bytes.push_back(run.first_bytes);
-    first_ms.push_back(run.first_ms);
-    rss_kib.push_back(run.max_rss_kib);
-  }
-};
-
-struct Samples {
-  MenuSamples installer, floor;
-  InstallSamples small_list, large_list;
-  ReferenceSamples reference;
-  double traced_reads = -1;
-};
-
-struct Setting {
-  Options options;
-  std::string scratch;
-  ListDirectory menu_directory, small_list, large_list;
-  std::vector<std::string> reference;
-  std::string strace;
-  std::string file_system;
-};
 
 void PrintUsage() {
   std::cout << "usage: menu_bench [--short] [--iterations N] [--installer PATH] [--floor PATH]"
@@ -136,15 +67,6 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string DescribeBuild(const Options& options, const std::string& path) {
-  return LowerCase(options.build) + ", " + DescribeLinking(path);
-}
-
 std::vector<std::string> ReferenceMenu(const std::string& tool) {
   const bool whiptail = tool.ends_with("whiptail");
   return {tool,
@@ -181,6 +103,8 @@ Setting PrepareSetting(const Options& options) {
   setting.menu_directory = MakeListDirectory(setting.scratch, "menu", kSmallList);
   setting.small_list = MakeListDirectory(setting.scratch, "list-1KiB", kSmallList);
   setting.large_list = MakeListDirectory(setting.scratch, "list-1GiB", kLargeList);
+  setting.main_event_game =
+      MakeListDirectory(setting.scratch, std::string(kMainEventGame), kSmallList);
   std::string tool = FindTool("whiptail");
   if (tool.empty()) tool = FindTool("dialog");
   if (!tool.empty()) setting.reference = ReferenceMenu(tool);
@@ -192,6 +116,7 @@ void RemoveSetting(const Setting& setting) {
   RemoveListDirectory(setting.menu_directory);
   RemoveListDirectory(setting.small_list);
   RemoveListDirectory(setting.large_list);
+  RemoveListDirectory(setting.main_event_game);
   rmdir(setting.scratch.c_str());
 }
 
@@ -218,9 +143,14 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
         MeasureInstall(setting, setting.large_list, samples.large_list);
     }
   }
-  if (!setting.reference.empty() && !setting.options.menu_only) {
+  if (setting.options.menu_only) return;
+  if (!setting.reference.empty()) {
     samples.reference.Add(RunReferenceSession(setting.reference, menus));
   }
+  samples.screens.Add(RunScreensSession(setting.options.installer, menus));
+  ResetList(setting.main_event_game);
+  samples.screens.Add(RunMainEventSession(setting.options.installer, setting.scratch,
+                                          setting.main_event_game.list));
 }
 
 Samples RunAll(const Setting& setting) {
@@ -235,123 +165,6 @@ Samples RunAll(const Setting& setting) {
                               setting.large_list.directory, setting.large_list.list);
   }
   return samples;
-}
-
-void AddPairRow(ResultsTable& table, const std::string& figure, const std::vector<double>& ours,
-                const std::vector<double>& floor, int decimals, double limit) {
-  const Summary ratio = Summarise(PairRatios(ours, floor));
-  table.AddRow({figure, FormatSummary(Summarise(ours), decimals),
-                FormatSummary(Summarise(floor), decimals), FormatSummary(ratio, 2),
-                FormatLimit(limit), FormatVerdict(ratio.median, limit)});
-}
-
-void AddEchoRow(ResultsTable& table, const std::string& figure, const std::vector<double>& bytes) {
-  const Summary summary = Summarise(bytes);
-  table.AddRow(
-      {figure, FormatSummary(summary, 0), "—", "—", "1 byte", summary.max <= 1 ? "yes" : "no"});
-}
-
-std::vector<double> Joined(std::vector<double> first, const std::vector<double>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-void AddEchoRows(ResultsTable& table, const Samples& samples);
-
-std::string MenuTable(const Setting& setting, const Samples& samples) {
-  const Options& options = setting.options;
-  ResultsTable table({"Figure", "Installer (" + DescribeBuild(options, options.installer) + ")",
-                      "Floor (C, " + DescribeBuild(setting.options, options.floor) + ")", "Ratio",
-                      "Target", "Meets"});
-  const MenuSamples& ours = samples.installer;
-  const MenuSamples& floor = samples.floor;
-  AddPairRow(table, "First menu frame, bytes", ours.first_bytes, floor.first_bytes, 0, 1.05);
-  AddPairRow(table, "First menu frame, ms from fork", ours.first_ms, floor.first_ms, 2, 1.2);
-  AddPairRow(table, "Redraw after x, bytes", ours.redraw_bytes, floor.redraw_bytes, 0, 1.05);
-  AddPairRow(table, "Redraw after x, ms from key", ours.redraw_ms, floor.redraw_ms, 2, 1.2);
-  AddPairRow(table, "Peak resident memory, KiB (ru_maxrss)", ours.rss_kib, floor.rss_kib, 0, 1.5);
-  AddPairRow(table, "Peak resident memory, KiB (VmHWM before q)", ours.high_water_kib,
-             floor.high_water_kib, 0, 1.5);
-  if (!options.menu_only) AddEchoRows(table, samples);
-  return table.Markdown();
-}
-
-void AddEchoRows(ResultsTable& table, const Samples& samples) {
-  const InstallSamples& small = samples.small_list;
-  const InstallSamples& large = samples.large_list;
-  const char* echo_names[2] = {"at (1, 9)", "at (2, 9)"};
-  for (int key = 0; key < 2; ++key) {
-    const std::string name = std::string("Echo of one key ") + echo_names[key];
-    AddEchoRow(table, name + ", bytes", Joined(small.echo_bytes[key], large.echo_bytes[key]));
-    table.AddRow({name + ", ms from key",
-                  FormatSummary(Summarise(Joined(small.echo_ms[key], large.echo_ms[key])), 2), "—",
-                  "—", "—", "—"});
-  }
-}
-
-std::string InstallTable(const Samples& samples) {
-  ResultsTable table({"Install step (I to INSTALLED)", "1 KiB list", "1 GiB sparse list",
-                      "Ratio 1 GiB / 1 KiB", "Target", "Meets"});
-  const InstallSamples& small = samples.small_list;
-  const InstallSamples& large = samples.large_list;
-  const Summary ratio = Summarise(PairRatios(large.install_ms, small.install_ms));
-  table.AddRow({"Time, ms from key", FormatSummary(Summarise(small.install_ms), 2),
-                FormatSummary(Summarise(large.install_ms), 2), FormatSummary(ratio, 2), "≤ 1.2",
-                FormatVerdict(ratio.median, 1.2)});
-  const Summary direct = Summarise(PairRatios(large.direct_append_ms, small.direct_append_ms));
-  table.AddRow({"Same file work done directly, ms (reference)",
-                FormatSummary(Summarise(small.direct_append_ms), 2),
-                FormatSummary(Summarise(large.direct_append_ms), 2), FormatSummary(direct, 2), "—",
-                "—"});
-  const Summary small_read = Summarise(small.bytes_read);
-  const Summary large_read = Summarise(large.bytes_read);
-  table.AddRow({"Bytes read (rchar over the step, less the key)", FormatSummary(small_read, 0),
-                FormatSummary(large_read, 0), "—", "≤ 512",
-                std::max(small_read.max, large_read.max) <= kListBytesReadLimit ? "yes" : "no"});
-  if (samples.traced_reads >= 0) {
-    table.AddRow({"Bytes read from the list (strace -P, one run)", "—",
-                  FormatSummary(
-                      Summary{samples.traced_reads, samples.traced_reads, samples.traced_reads}, 0),
-                  "—", "≤ 512", samples.traced_reads <= kListBytesReadLimit ? "yes" : "no"});
-  }
-  return table.Markdown();
-}
-
-std::string ReferenceTable(const Setting& setting, const Samples& samples) {
-  ResultsTable table({"Reference", "First frame, bytes", "Ratio to floor",
-                      "First frame, ms from fork", "Ratio to floor", "Peak resident memory, KiB"});
-  const ReferenceSamples& tool = samples.reference;
-  table.AddRow(
-      {setting.reference.front() + " (" + DescribeLinking(setting.reference.front()) + ")",
-       FormatSummary(Summarise(tool.first_bytes), 0),
-       FormatSummary(Summarise(PairRatios(tool.first_bytes, samples.floor.first_bytes)), 2),
-       FormatSummary(Summarise(tool.first_ms), 2),
-       FormatSummary(Summarise(PairRatios(tool.first_ms, samples.floor.first_ms)), 2),
-       FormatSummary(Summarise(tool.rss_kib), 0)});
-  return table.Markdown();
-}
-
-void PrintReport(const Setting& setting, const Samples& samples) {
-  std::cout << "Machine: " << DescribeMachine() << "\n"
-            << "Runs: " << setting.options.iterations
-            << " paired iterations, order swapped each time; lists on " << setting.file_system
-            << "\n"
-            << "Installer: " << setting.options.installer << "\n"
-            << "Floor: " << setting.options.floor << "\n"
-            << "Figures: median [min..max] over the iterations; a ratio is taken per pair.\n\n"
-            << MenuTable(setting, samples) << "\n";
-  if (!setting.options.menu_only) std::cout << InstallTable(samples) << "\n";
-  if (!samples.reference.first_bytes.empty()) std::cout << ReferenceTable(setting, samples) << "\n";
-  if (!samples.installer.colours_right) {
-    std::cout << "Warning: the installer's menu is not in the colours 5, 10 and 2.\n";
-  }
-  std::cout << "\nBytes on the wire, as C escapes:\n"
-            << "  installer, first frame: \"" << EscapeBytes(samples.installer.first_frame)
-            << "\"\n"
-            << "  installer, redraw:      \"" << EscapeBytes(samples.installer.redraw) << "\"\n"
-            << "  floor, every frame:     \"" << EscapeBytes(samples.floor.first_frame) << "\"\n";
-  std::cout << "ru_maxrss of a bare fork of this driver: " << MeasureBareForkRss()
-            << " KiB (a child's peak below this cannot be told apart).\n";
 }
 
 }  // namespace

@@ -142,10 +142,17 @@ void PtyProcess::Signal(int signal_number) { kill(pid_, signal_number); }
 ExitReport PtyProcess::Finish(std::chrono::milliseconds limit) {
   const Clock::time_point deadline = Clock::now() + limit;
   Chunk chunk;
+  std::string rest;
   while (Clock::now() < deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (Read(left, chunk) == ReadOutcome::kEnded) return Reap();
+    const ReadOutcome outcome = Read(left, chunk);
+    if (outcome == ReadOutcome::kEnded) {
+      ExitReport report = Reap();
+      report.rest = std::move(rest);
+      return report;
+    }
+    if (outcome == ReadOutcome::kBytes) rest += chunk.bytes;
   }
   throw std::runtime_error("the program did not end within " + std::to_string(limit.count()) +
                            " ms");

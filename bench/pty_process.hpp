@@ -26,6 +26,7 @@ struct ExitReport {
   bool exited = false;  // false: ended by a signal
   int code = 0;         // exit code, or the signal's number
   long max_rss_kib = 0;
+  std::string rest;  // the output that came after the last Read
 };
 
 // A program run on the slave side of an 80 by 25 pseudo-terminal, with the master side here. A

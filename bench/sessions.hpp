@@ -9,13 +9,14 @@ namespace bench {
 struct MenuRun {
   double first_bytes = 0;
   double first_ms = 0;        // from fork to the frame's last byte
-  double redraw_bytes = 0;    // the largest of the redraws
-  double redraw_ms = 0;       // from the key to the redraw's last byte, the median of the redraws
+  double key_bytes = 0;       // the most sent for one of the keys
+  double key_ms = 0;          // from a key to the next wait for input, the median of the keys
+  double key_cpu_us = 0;      // time on a processor for a key, the median of the keys
   double max_rss_kib = 0;     // ru_maxrss from wait4
   double high_water_kib = 0;  // VmHWM just before q: the program's own pages, none from the fork
   bool colours_right = false;
   std::string first_frame;  // the bytes on the wire
-  std::string redraw;
+  std::string key_output;
 };
 
 // One start of the installer through its line editor, the configuration and one install.
