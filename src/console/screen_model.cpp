@@ -74,6 +74,11 @@ bool ScreenModel::MoveCursor(Position to) {
 
 const Cell& ScreenModel::CellAt(Position at) const { return cells_.at(CellIndex(at, columns_)); }
 
+std::span<const Cell> ScreenModel::Row(int row) const {
+  return std::span<const Cell>(cells_).subspan(CellIndex(Position{1, row}, columns_),
+                                               static_cast<std::size_t>(columns_));
+}
+
 Cell& ScreenModel::CellRef(Position at) { return cells_.at(CellIndex(at, columns_)); }
 
 WriteEffect ScreenModel::LineFeed() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,8 @@ class ScreenModel {
   Position Cursor() const { return cursor_; }
   const Attribute& CurrentAttribute() const { return attribute_; }
   const Cell& CellAt(Position at) const;
+  // The cells of `row`, from column 1 on.
+  std::span<const Cell> Row(int row) const;
 
  private:
   Cell& CellRef(Position at);

@@ -47,19 +47,18 @@ class RunBuilder {
  public:
   explicit RunBuilder(const ScreenModel& wanted) : wanted_(wanted) {}
 
-  // Every cell for which `needed` holds, row by row, with short stretches between them for
-  // which `rewritable` holds taken along.
+  // Every cell of `row` for which `needed` holds, with short stretches between them for which
+  // `rewritable` holds taken along.
   template <typename Needed, typename Rewritable>
-  std::vector<CellRun> Collect(Needed needed, Rewritable rewritable) {
-    for (int row = 1; row <= wanted_.Rows(); ++row) {
-      for (int column = 1; column <= wanted_.Columns(); ++column) {
-        if (needed(Position{column, row})) {
-          column = TakeRun(Position{column, row}, needed, rewritable);
-        }
+  void CollectRow(int row, Needed needed, Rewritable rewritable) {
+    for (int column = 1; column <= wanted_.Columns(); ++column) {
+      if (needed(Position{column, row})) {
+        column = TakeRun(Position{column, row}, needed, rewritable);
       }
     }
-    return std::move(runs_);
   }
+
+  std::vector<CellRun> Take() { return std::move(runs_); }
 
  private:
   // Takes the run that starts at `first`; gives the column of its last cell.
@@ -143,15 +142,34 @@ bool ShownScreen::MayRewrite(const ScreenModel& wanted, Position at) const {
   return known_[index] && LooksSame(cells_[index], wanted.CellAt(at));
 }
 
+// Most updates change a row or two: a row that looks the same throughout is passed over whole.
+bool ShownScreen::RowLooksSame(const ScreenModel& wanted, int row) const {
+  const std::span<const Cell> wanted_row = wanted.Row(row);
+  const auto shown_row = cells_.begin() + static_cast<std::ptrdiff_t>(IndexOf(Position{1, row}));
+  return std::equal(wanted_row.begin(), wanted_row.end(), shown_row, LooksSame);
+}
+
 std::vector<CellRun> ShownScreen::ChangedRuns(const ScreenModel& wanted) const {
-  return RunBuilder(wanted).Collect([&](Position at) { return NeedsSending(wanted, at); },
-                                    [&](Position at) { return MayRewrite(wanted, at); });
+  RunBuilder builder(wanted);
+  for (int row = 1; row <= rows_; ++row) {
+    if (!all_known_ || !RowLooksSame(wanted, row)) {
+      builder.CollectRow(
+          row, [&](Position at) { return NeedsSending(wanted, at); },
+          [&](Position at) { return MayRewrite(wanted, at); });
+    }
+  }
+  return builder.Take();
 }
 
 // On a cleared screen every blank is in place already.
 std::vector<CellRun> ShownScreen::VisibleRuns(const ScreenModel& wanted) const {
-  return RunBuilder(wanted).Collect([&](Position at) { return !IsBlank(wanted.CellAt(at)); },
-                                    [](Position) { return true; });
+  RunBuilder builder(wanted);
+  for (int row = 1; row <= rows_; ++row) {
+    builder.CollectRow(
+        row, [&](Position at) { return !IsBlank(wanted.CellAt(at)); },
+        [](Position) { return true; });
+  }
+  return builder.Take();
 }
 
 // The platform moves its screen up before the cells of the update are written.
@@ -172,13 +190,19 @@ std::optional<ScreenUpdate> ShownScreen::UpdateTo(const ScreenModel& wanted) {
     update.runs = VisibleRuns(wanted);
   } else {
     update.scrolled_rows = std::min(scrolls_, rows_);
-    ScrollShown(update.scrolled_rows);
+    if (update.scrolled_rows > 0) {
+      ScrollShown(update.scrolled_rows);
+    }
     update.runs = ChangedRuns(wanted);
-    std::vector<CellRun> visible = all_known_ ? VisibleRuns(wanted) : std::vector<CellRun>{};
-    if (all_known_ && kClearCost + CostOf(visible) < CostOf(update.runs)) {
-      update.clear = true;
-      update.scrolled_rows = 0;
-      update.runs = std::move(visible);
+    // A clear can only pay where the changed cells cost more than the clear alone.
+    const int changed_cost = CostOf(update.runs);
+    if (all_known_ && changed_cost > kClearCost) {
+      std::vector<CellRun> visible = VisibleRuns(wanted);
+      if (kClearCost + CostOf(visible) < changed_cost) {
+        update.clear = true;
+        update.scrolled_rows = 0;
+        update.runs = std::move(visible);
+      }
     }
   }
   ForgetNotes();

@@ -37,6 +37,7 @@ class ShownScreen {
   std::size_t IndexOf(Position at) const;
   bool NeedsSending(const ScreenModel& wanted, Position at) const;
   bool MayRewrite(const ScreenModel& wanted, Position at) const;
+  bool RowLooksSame(const ScreenModel& wanted, int row) const;
   std::vector<CellRun> ChangedRuns(const ScreenModel& wanted) const;
   std::vector<CellRun> VisibleRuns(const ScreenModel& wanted) const;
   void ScrollShown(int rows);
