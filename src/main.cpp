@@ -17,16 +17,17 @@ namespace {
 
 constexpr int kCannotStartExitCode = 1;
 
-bool LacksResources(const std::error_code& error) {
-  return error == std::errc::too_many_files_open ||
-         error == std::errc::too_many_files_open_in_system || error == std::errc::not_enough_memory;
+// What stands for a terminal is none (a file, a pipe); anything else that fails at the start, a
+// lack of open files or memory among it, is no fault of the terminal's.
+bool IsNoTerminal(const std::error_code& error) {
+  return error == std::errc::inappropriate_io_control_operation;
 }
 
-// One line on standard error: a terminal is missing, or the system lacks what the program needs.
-[[noreturn]] void StopBeforeStart(bool lacks_resources, std::string_view reason) {
+// One line on standard error: a terminal is missing, or the program cannot take it over.
+[[noreturn]] void StopBeforeStart(bool no_terminal, std::string_view reason) {
   console::GiveBackSystemStops();
   const std::string line = std::string("quimbrel-install: ") +
-                           (lacks_resources ? "cannot start: " : "needs a terminal: ") +
+                           (no_terminal ? "needs a terminal: " : "cannot start: ") +
                            std::string(reason) + "\n";
   console::WriteStandardStream(console::StandardStream::kError, line);
   std::_Exit(kCannotStartExitCode);
@@ -52,7 +53,7 @@ class Program final : public installer::Stops {
     try {
       console_.OpenConsole();
     } catch (const std::system_error& error) {
-      StopBeforeStart(LacksResources(error.code()), error.what());
+      StopBeforeStart(IsNoTerminal(error.code()), error.what());
     }
   }
 
@@ -86,7 +87,7 @@ int main() {
   console::BreakFlag break_flag;
   const console::PortOpening opening = console::CreatePlatformPort(break_flag);
   if (!opening.port) {
-    StopBeforeStart(opening.failure == console::PortOpening::Failure::kResources, opening.reason);
+    StopBeforeStart(opening.failure == console::PortOpening::Failure::kNoTerminal, opening.reason);
   }
   Program program(*opening.port, break_flag);
   program.OpenConsole();

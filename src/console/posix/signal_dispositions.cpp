@@ -19,11 +19,21 @@ void SignalDispositions::Take(int first, int last, const struct sigaction& actio
   }
 }
 
+void SignalDispositions::TakeCatchable(int first, int last, const struct sigaction& action) {
+  const std::size_t first_of_call = count_;
+  for (int signal = first; signal <= last; ++signal) {
+    TakeOne(signal, action, first_of_call, true);
+  }
+}
+
 void SignalDispositions::TakeOne(int signal, const struct sigaction& action,
-                                 std::size_t first_of_call) {
+                                 std::size_t first_of_call, bool skip_invalid) {
   int error = count_ < kCapacity ? 0 : ENOSPC;
   if (error == 0 && sigaction(signal, &action, &former_[count_]) != 0) {
     error = errno;
+  }
+  if (error == EINVAL && skip_invalid) {
+    return;
   }
   if (error != 0) {
     GiveBackFrom(first_of_call);

@@ -22,6 +22,10 @@ class SignalDispositions {
   void Take(std::initializer_list<int> signals, const struct sigaction& action);
   void Take(int first, int last, const struct sigaction& action);  // first to last, both included
 
+  // As Take, first to last, passing over the signals the system refuses as invalid: those that
+  // a debugger or a tracer keeps for itself, which the program could never receive anyway.
+  void TakeCatchable(int first, int last, const struct sigaction& action);
+
   // Gives every signal taken its former disposition. Async-signal-safe; idempotent.
   void GiveBack() noexcept;
 
@@ -29,7 +33,9 @@ class SignalDispositions {
   void GiveBack(int signal) noexcept;
 
  private:
-  void TakeOne(int signal, const struct sigaction& action, std::size_t first_of_call);
+  // With `skip_invalid`, a signal refused as invalid is passed over.
+  void TakeOne(int signal, const struct sigaction& action, std::size_t first_of_call,
+               bool skip_invalid = false);
   void GiveBackFrom(std::size_t first) noexcept;
 
   static constexpr std::size_t kCapacity = 64;

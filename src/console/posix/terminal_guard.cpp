@@ -61,7 +61,7 @@ void TakeFatalSignals() {
                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGIO, SIGPWR},
                        action);
   try {
-    g_fatal_signals.Take(SIGRTMIN, SIGRTMAX, action);
+    g_fatal_signals.TakeCatchable(SIGRTMIN, SIGRTMAX, action);
   } catch (...) {
     g_fatal_signals.GiveBack();
     throw;
