@@ -97,6 +97,8 @@ std::string_view GlyphOf(std::uint8_t byte) {
   return {glyph.bytes.data(), glyph.size};
 }
 
+char32_t CodePointOf(std::uint8_t byte) { return kCodePoints[byte]; }
+
 std::optional<std::uint8_t> ByteOf(char32_t code_point) {
   if (code_point >= 0x20 && code_point <= 0x7E) {
     return static_cast<std::uint8_t>(code_point);
