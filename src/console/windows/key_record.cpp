@@ -108,8 +108,7 @@ std::optional<PcKey> PcKeyOfPress(const KeyRecord& record) {
   const bool alt_alone = modifiers.alt && !modifiers.ctrl;
   if (modifiers.alt && IsLetterOrDigit(record.virtual_key) &&
       (alt_alone || record.character == 0)) {
-    const auto letter_or_digit = static_cast<std::uint8_t>(record.virtual_key);
-    return AltCodeOf(static_cast<std::uint8_t>(letter_or_digit | 0x20));
+    return AltCodeOf(static_cast<std::uint8_t>(record.virtual_key));
   }
   if (record.character == 0) {
     // Ctrl-2 types byte 0, which the console cannot tell from no character.

@@ -1,0 +1,191 @@
+#include "console/windows/console_port.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "console/windows/break_watch.hpp"
+#include "console/windows/char_info.hpp"
+#include "console/windows/console_modes.hpp"
+#include "console/windows/key_record.hpp"
+
+namespace console {
+namespace {
+
+constexpr WORD kCellAttributeBits = 0xFF;  // the colours; the rest draws lines and reverses
+constexpr DWORD kRecordsPerRead = 64;
+
+[[noreturn]] void ThrowLastError(const char* call) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), call);
+}
+
+// The colours of the cell under the cursor; the buffer's colour for new text where that cell
+// cannot be read.
+WORD AttributeUnderCursor(HANDLE output, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  WORD attribute = 0;
+  DWORD read = 0;
+  if (!ReadConsoleOutputAttribute(output, &attribute, 1, info.dwCursorPosition, &read) ||
+      read != 1) {
+    attribute = info.wAttributes;
+  }
+  return attribute & kCellAttributeBits;
+}
+
+KeyRecord KeyRecordOf(const KEY_EVENT_RECORD& event) {
+  return KeyRecord{event.bKeyDown != FALSE, event.wRepeatCount, event.wVirtualKeyCode,
+                   static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState};
+}
+
+SHORT ShortOf(int value) { return static_cast<SHORT>(value); }
+
+}  // namespace
+
+ConsolePort::ConsolePort(OwnedHandle input, OwnedHandle output, OwnedHandle wake_event,
+                         BreakFlag& break_flag)
+    : input_(std::move(input)),
+      output_(std::move(output)),
+      wake_event_(std::move(wake_event)),
+      break_flag_(break_flag) {}
+
+ConsolePort::~ConsolePort() { Close(); }
+
+void ConsolePort::Open() {
+  if (open_) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_.Get(), &info)) {
+    ThrowLastError("GetConsoleScreenBufferInfo");
+  }
+  const WORD start_attribute = AttributeUnderCursor(output_.Get(), info);
+  TakeConsoleModes(input_.Get(), output_.Get());
+  window_ = info.srWindow;
+  start_attribute_ = start_attribute;
+  ResetEvent(wake_event_.Get());
+  WatchBreakKey(break_flag_, wake_event_.Get());
+  open_ = true;
+}
+
+void ConsolePort::Close() {
+  if (!open_) return;
+  open_ = false;
+  StopWatchingBreakKey();
+  GiveBackConsoleModes();
+}
+
+ScreenSize ConsolePort::Size() {
+  return ScreenSize{window_.Right - window_.Left + 1, window_.Bottom - window_.Top + 1};
+}
+
+// A beep is not a display's failure, so only the cell and cursor calls can end the program.
+bool ConsolePort::Show(const ScreenUpdate& update) {
+  RingBells(update.bells);
+  if (update.scrolled_rows > 0 && !ScrollUp(update.scrolled_rows)) return false;
+  if (update.clear && !ClearWindow()) return false;
+  for (const CellRun& run : update.runs) {
+    if (!WriteRun(run)) return false;
+  }
+  return PlaceCursor(update.cursor);
+}
+
+// The console's own bell, as the user set it up (a sound, or a flash where they chose one); the
+// output mode makes it sound rather than show, and it leaves the cursor where it is.
+void ConsolePort::RingBells(int count) {
+  if (count <= 0) return;
+  const std::wstring bells(static_cast<std::size_t>(count), L'\a');
+  DWORD written = 0;
+  WriteConsoleW(output_.Get(), bells.data(), static_cast<DWORD>(bells.size()), &written, nullptr);
+}
+
+// Within the window only: rows above it in the buffer stay as they are.
+bool ConsolePort::ScrollUp(int rows) {
+  const int height = Size().rows;
+  const SMALL_RECT window = window_;
+  const COORD destination{window.Left, ShortOf(window.Top - std::min(rows, height))};
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = start_attribute_;
+  return ScrollConsoleScreenBufferW(output_.Get(), &window, &window, destination, &blank) != 0;
+}
+
+bool ConsolePort::ClearWindow() {
+  const auto width = static_cast<DWORD>(Size().columns);
+  for (SHORT row = window_.Top; row <= window_.Bottom; ++row) {
+    const COORD start{window_.Left, row};
+    DWORD done = 0;
+    if (!FillConsoleOutputCharacterW(output_.Get(), L' ', width, start, &done) ||
+        !FillConsoleOutputAttribute(output_.Get(), start_attribute_, width, start, &done)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ConsolePort::WriteRun(const CellRun& run) {
+  if (run.cells.empty()) return true;
+  std::vector<CHAR_INFO> cells;
+  cells.reserve(run.cells.size());
+  for (const Cell& cell : run.cells) {
+    cells.push_back(CharInfoOf(cell, start_attribute_));
+  }
+  const COORD first = BufferCoordOf(run.start);
+  const auto count = ShortOf(static_cast<int>(cells.size()));
+  SMALL_RECT region{first.X, first.Y, ShortOf(first.X + count - 1), first.Y};
+  return WriteConsoleOutputW(output_.Get(), cells.data(), COORD{count, 1}, COORD{0, 0}, &region) !=
+         0;
+}
+
+bool ConsolePort::PlaceCursor(Position at) {
+  return SetConsoleCursorPosition(output_.Get(), BufferCoordOf(at)) != 0;
+}
+
+COORD ConsolePort::BufferCoordOf(Position at) const {
+  return COORD{ShortOf(window_.Left + at.column - 1), ShortOf(window_.Top + at.row - 1)};
+}
+
+// The break event comes first, so that a break wins over keys waiting beside it.
+KeyInput ConsolePort::ReadKeys() {
+  const std::array<HANDLE, 2> waited{wake_event_.Get(), input_.Get()};
+  for (;;) {
+    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(),
+                                               FALSE, INFINITE);
+    if (woken == WAIT_OBJECT_0) return KeyInput{InputStatus::kInterrupted, {}};
+    if (woken != WAIT_OBJECT_0 + 1) return KeyInput{InputStatus::kClosed, {}};
+    KeyInput input = ReadAvailableKeys();
+    if (input.status != InputStatus::kKeys || !input.keys.empty()) return input;
+  }
+}
+
+// Only the events already there, so that the read never blocks; events of the mouse, the window
+// and the focus are dropped with the key releases.
+KeyInput ConsolePort::ReadAvailableKeys() {
+  KeyInput input{InputStatus::kKeys, {}};
+  DWORD waiting = 0;
+  if (!GetNumberOfConsoleInputEvents(input_.Get(), &waiting)) {
+    return KeyInput{InputStatus::kClosed, {}};
+  }
+  if (waiting == 0) return input;
+  std::array<INPUT_RECORD, kRecordsPerRead> records{};
+  DWORD read = 0;
+  if (!ReadConsoleInputW(input_.Get(), records.data(), std::min(waiting, kRecordsPerRead),
+                         &read)) {
+    return KeyInput{InputStatus::kClosed, {}};
+  }
+  for (DWORD i = 0; i < read; ++i) {
+    if (records[i].EventType != KEY_EVENT) continue;
+    const std::vector<PcKey> keys = PcKeysOf(KeyRecordOf(records[i].Event.KeyEvent));
+    input.keys.insert(input.keys.end(), keys.begin(), keys.end());
+  }
+  return input;
+}
+
+void ConsolePort::DiscardInput() { FlushConsoleInputBuffer(input_.Get()); }
+
+// Keys pressed meanwhile stay in the console's input buffer.
+void ConsolePort::Sleep(std::chrono::milliseconds duration) {
+  if (duration <= std::chrono::milliseconds::zero()) return;
+  ::Sleep(static_cast<DWORD>(duration.count()));
+}
+
+}  // namespace console

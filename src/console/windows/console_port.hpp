@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+
+#include "console/break_flag.hpp"
+#include "console/platform_port.hpp"
+#include "console/windows/owned_handle.hpp"
+
+namespace console {
+
+// The Windows console. The screen is the window onto the screen buffer as it stood at Open, of
+// whatever size; cells are written with their attributes by the console's cell calls, never as
+// text. Keys come as key events, Ctrl-C among them as a character; Ctrl-Break sets the break flag
+// and wakes a waiting read through `wake_event`. The modes and the break watch are process-wide:
+// one open port at a time.
+class ConsolePort final : public PlatformPort {
+ public:
+  // `input` and `output` are the console's own, `wake_event` an auto-reset event; all three are
+  // the port's from now on.
+  ConsolePort(OwnedHandle input, OwnedHandle output, OwnedHandle wake_event,
+              BreakFlag& break_flag);
+  ~ConsolePort() override;
+  ConsolePort(const ConsolePort&) = delete;
+  ConsolePort& operator=(const ConsolePort&) = delete;
+
+  void Open() override;
+  void Close() override;
+  ScreenSize Size() override;
+  bool Show(const ScreenUpdate& update) override;
+  KeyInput ReadKeys() override;
+  void DiscardInput() override;
+  void Sleep(std::chrono::milliseconds duration) override;
+
+ private:
+  void RingBells(int count);
+  bool ScrollUp(int rows);
+  bool ClearWindow();
+  bool WriteRun(const CellRun& run);
+  bool PlaceCursor(Position at);
+  COORD BufferCoordOf(Position at) const;
+  KeyInput ReadAvailableKeys();
+
+  OwnedHandle input_;
+  OwnedHandle output_;
+  OwnedHandle wake_event_;
+  BreakFlag& break_flag_;
+  bool open_ = false;
+  SMALL_RECT window_{0, 0, 79, 24};
+  WORD start_attribute_ = 0x07;
+};
+
+}  // namespace console
