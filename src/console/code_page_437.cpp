@@ -92,12 +92,12 @@ constexpr std::array<EncodedGlyph, 256> kGlyphs = EncodeAllGlyphs();
 
 }  // namespace
 
+char32_t CodePointOf(std::uint8_t byte) { return kCodePoints[byte]; }
+
 std::string_view GlyphOf(std::uint8_t byte) {
   const EncodedGlyph& glyph = kGlyphs[byte];
   return {glyph.bytes.data(), glyph.size};
 }
-
-char32_t CodePointOf(std::uint8_t byte) { return kCodePoints[byte]; }
 
 std::optional<std::uint8_t> ByteOf(char32_t code_point) {
   if (code_point >= 0x20 && code_point <= 0x7E) {

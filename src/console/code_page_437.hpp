@@ -6,11 +6,11 @@
 
 namespace console {
 
+// The Unicode character of the glyph that the PC display shows for `byte`.
+char32_t CodePointOf(std::uint8_t byte);
+
 // The UTF-8 form of the glyph that the PC display shows for `byte` (32 to 126 are themselves).
 std::string_view GlyphOf(std::uint8_t byte);
-
-// The Unicode character of that glyph: a blank for byte 0, always in the Basic Multilingual Plane.
-char32_t CodePointOf(std::uint8_t byte);
 
 // The byte whose glyph is the Unicode character `code_point`, if the code page has it.
 std::optional<std::uint8_t> ByteOf(char32_t code_point);

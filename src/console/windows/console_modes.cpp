@@ -9,8 +9,8 @@
 namespace console {
 namespace {
 
-constexpr DWORD kCookedInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                               ENABLE_VIRTUAL_TERMINAL_INPUT;
+constexpr DWORD kCookedInput =
+    ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
 
 struct KeptModes {
   HANDLE input = nullptr;
@@ -67,7 +67,7 @@ void StopWatchingDyingProgram() noexcept {
 
 }  // namespace
 
-DWORD RawInputMode(DWORD former) { return former & ~kCookedInput; }
+DWORD RawInputMode(DWORD former) { return (former & ~kCookedInput) | ENABLE_WINDOW_INPUT; }
 
 DWORD BellOutputMode(DWORD former) { return former | ENABLE_PROCESSED_OUTPUT; }
 

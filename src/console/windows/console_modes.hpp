@@ -8,8 +8,9 @@ namespace console {
 // handler's thread, an unhandled exception and std::terminate reach them: the one owner of both
 // for the process. One console at a time.
 
-// Keys one by one, unechoed, Ctrl-C a character like any other, and keys as key events rather
-// than terminal sequences; every other setting of `former` stays.
+// Keys one by one, unechoed, Ctrl-C a character like any other, keys as key events rather than
+// terminal sequences, and changes of the window's size reported; every other setting of `former`
+// stays.
 DWORD RawInputMode(DWORD former);
 
 // Output as before, but the bell character sounds rather than showing.

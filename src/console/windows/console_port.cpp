@@ -78,15 +78,17 @@ ScreenSize ConsolePort::Size() {
   return ScreenSize{window_.Right - window_.Left + 1, window_.Bottom - window_.Top + 1};
 }
 
-// A beep is not a display's failure, so only the cell and cursor calls can end the program.
+// A beep is not a display's failure. A cell or cursor call fails also for a place that a
+// smaller window left outside the buffer; only a console that is gone ends the display.
 bool ConsolePort::Show(const ScreenUpdate& update) {
   RingBells(update.bells);
-  if (update.scrolled_rows > 0 && !ScrollUp(update.scrolled_rows)) return false;
-  if (update.clear && !ClearWindow()) return false;
+  bool shown = update.scrolled_rows <= 0 || ScrollUp(update.scrolled_rows);
+  shown = (!update.clear || ClearWindow()) && shown;
   for (const CellRun& run : update.runs) {
-    if (!WriteRun(run)) return false;
+    shown = WriteRun(run) && shown;
   }
-  return PlaceCursor(update.cursor);
+  shown = PlaceCursor(update.cursor) && shown;
+  return shown || IsConsoleThere();
 }
 
 // The console's own bell, as the user set it up (a sound, or a flash where they chose one); the
@@ -98,15 +100,17 @@ void ConsolePort::RingBells(int count) {
   WriteConsoleW(output_.Get(), bells.data(), static_cast<DWORD>(bells.size()), &written, nullptr);
 }
 
-// Within the window only: rows above it in the buffer stay as they are.
+// Within the window only: rows above it in the buffer stay as they are. The rows that come in
+// are the ones the moved rows leave, which the call fills with blanks.
 bool ConsolePort::ScrollUp(int rows) {
-  const int height = Size().rows;
   const SMALL_RECT window = window_;
-  const COORD destination{window.Left, ShortOf(window.Top - std::min(rows, height))};
+  if (rows >= Size().rows) return ClearWindow();
+  const SMALL_RECT moved{window.Left, ShortOf(window.Top + rows), window.Right, window.Bottom};
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
   blank.Attributes = start_attribute_;
-  return ScrollConsoleScreenBufferW(output_.Get(), &window, &window, destination, &blank) != 0;
+  return ScrollConsoleScreenBufferW(output_.Get(), &moved, &window, COORD{window.Left, window.Top},
+                                    &blank) != 0;
 }
 
 bool ConsolePort::ClearWindow() {
@@ -140,16 +144,36 @@ bool ConsolePort::PlaceCursor(Position at) {
   return SetConsoleCursorPosition(output_.Get(), BufferCoordOf(at)) != 0;
 }
 
+bool ConsolePort::IsConsoleThere() const {
+  DWORD mode = 0;
+  return GetConsoleMode(output_.Get(), &mode) != 0;
+}
+
+// The screen keeps the size found at start; only where it lies in the buffer follows the window.
+void ConsolePort::FollowWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_.Get(), &info)) return;
+  const ScreenSize size = Size();
+  window_ = SMALL_RECT{info.srWindow.Left, info.srWindow.Top,
+                       ShortOf(info.srWindow.Left + size.columns - 1),
+                       ShortOf(info.srWindow.Top + size.rows - 1)};
+}
+
 COORD ConsolePort::BufferCoordOf(Position at) const {
   return COORD{ShortOf(window_.Left + at.column - 1), ShortOf(window_.Top + at.row - 1)};
 }
 
-// The break event comes first, so that a break wins over keys waiting beside it.
+// The break event comes first, so that a break wins over keys waiting beside it. A change of the
+// window's size may have moved or reflowed what the buffer shows: the caller draws it all again.
 KeyInput ConsolePort::ReadKeys() {
   const std::array<HANDLE, 2> waited{wake_event_.Get(), input_.Get()};
   for (;;) {
-    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(),
-                                               FALSE, INFINITE);
+    if (std::exchange(resized_, false)) {
+      FollowWindow();
+      return KeyInput{InputStatus::kResumed, {}};
+    }
+    const DWORD woken =
+        WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(), FALSE, INFINITE);
     if (woken == WAIT_OBJECT_0) return KeyInput{InputStatus::kInterrupted, {}};
     if (woken != WAIT_OBJECT_0 + 1) return KeyInput{InputStatus::kClosed, {}};
     KeyInput input = ReadAvailableKeys();
@@ -157,8 +181,8 @@ KeyInput ConsolePort::ReadKeys() {
   }
 }
 
-// Only the events already there, so that the read never blocks; events of the mouse, the window
-// and the focus are dropped with the key releases.
+// Only the events already there, so that the read never blocks; a change of the window's size is
+// noted, and events of the mouse, the menu and the focus are dropped with the key releases.
 KeyInput ConsolePort::ReadAvailableKeys() {
   KeyInput input{InputStatus::kKeys, {}};
   DWORD waiting = 0;
@@ -168,11 +192,11 @@ KeyInput ConsolePort::ReadAvailableKeys() {
   if (waiting == 0) return input;
   std::array<INPUT_RECORD, kRecordsPerRead> records{};
   DWORD read = 0;
-  if (!ReadConsoleInputW(input_.Get(), records.data(), std::min(waiting, kRecordsPerRead),
-                         &read)) {
+  if (!ReadConsoleInputW(input_.Get(), records.data(), std::min(waiting, kRecordsPerRead), &read)) {
     return KeyInput{InputStatus::kClosed, {}};
   }
   for (DWORD i = 0; i < read; ++i) {
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
     if (records[i].EventType != KEY_EVENT) continue;
     const std::vector<PcKey> keys = PcKeysOf(KeyRecordOf(records[i].Event.KeyEvent));
     input.keys.insert(input.keys.end(), keys.begin(), keys.end());

@@ -19,8 +19,7 @@ class ConsolePort final : public PlatformPort {
  public:
   // `input` and `output` are the console's own, `wake_event` an auto-reset event; all three are
   // the port's from now on.
-  ConsolePort(OwnedHandle input, OwnedHandle output, OwnedHandle wake_event,
-              BreakFlag& break_flag);
+  ConsolePort(OwnedHandle input, OwnedHandle output, OwnedHandle wake_event, BreakFlag& break_flag);
   ~ConsolePort() override;
   ConsolePort(const ConsolePort&) = delete;
   ConsolePort& operator=(const ConsolePort&) = delete;
@@ -39,6 +38,8 @@ class ConsolePort final : public PlatformPort {
   bool ClearWindow();
   bool WriteRun(const CellRun& run);
   bool PlaceCursor(Position at);
+  bool IsConsoleThere() const;
+  void FollowWindow();
   COORD BufferCoordOf(Position at) const;
   KeyInput ReadAvailableKeys();
 
@@ -49,6 +50,7 @@ class ConsolePort final : public PlatformPort {
   bool open_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   WORD start_attribute_ = 0x07;
+  bool resized_ = false;  // a change of the window's size read and not yet reported
 };
 
 }  // namespace console

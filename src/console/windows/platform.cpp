@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +21,8 @@ namespace {
 // No question about a failing device (a drive not ready, a write-protected disk) and no box for
 // a file that cannot be opened: the call that met the failure fails with the device's error.
 constexpr UINT kQuietDeviceErrors = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+
+constexpr std::size_t kLargestWrite = 1 << 16;
 
 UINT g_former_error_mode = 0;
 std::atomic<bool> g_taken{false};
@@ -90,10 +95,24 @@ PortOpening CreatePlatformPort(BreakFlag& break_flag) {
   if (!output.handle.IsValid()) return FailedOpening(output);
   Opened wake_event = CreateWakeEvent();
   if (!wake_event.handle.IsValid()) return FailedOpening(wake_event);
-  return PortOpening{std::make_unique<ConsolePort>(std::move(input.handle),
-                                                   std::move(output.handle),
-                                                   std::move(wake_event.handle), break_flag),
-                     PortOpening::Failure::kNone, ""};
+  return PortOpening{
+      std::make_unique<ConsolePort>(std::move(input.handle), std::move(output.handle),
+                                    std::move(wake_event.handle), break_flag),
+      PortOpening::Failure::kOpened, ""};
+}
+
+// A pipe that nobody reads any more makes the write fail, nothing more; the console's own output
+// mode was given back before, so a line end there is a line end.
+void WriteStandardStream(StandardStream stream, std::string_view text) noexcept {
+  const HANDLE handle =
+      GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  while (!text.empty()) {
+    const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kLargestWrite));
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), size, &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
 }
 
 }  // namespace console

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <ostream>
 #include <string_view>
 #include <vector>
 
-namespace console {
+#include "unit/windows/pc_key_printer.hpp"
 
-void PrintTo(const PcKey& key, std::ostream* out) {
-  if (key.IsExtended()) {
-    *out << "0," << static_cast<int>(key.scan);
-  } else {
-    *out << static_cast<int>(key.code);
-  }
-}
+namespace console {
 
 namespace {
 
@@ -64,8 +57,7 @@ TEST(KeyRecord, CharactersGiveTheirCodePage437Byte) {
       {"sharp s", Down(VK_OEM_4, u'\u00DF'), {Ch(225)}},
       {"no-break space", Down(VK_SPACE, u'\u00A0'), {Ch(255)}},
       {"AltGr+Q types @", Down('Q', u'@', kAltGr), {Ch('@')}},
-      {"AltGr+E types the euro sign, which the code page lacks", Down('E', u'\u20AC', kAltGr),
-       {}},
+      {"AltGr+E types the euro sign, which the code page lacks", Down('E', u'\u20AC', kAltGr), {}},
       {"a lone surrogate", Down(0, u'\xD83D'), {}},
   });
 }
@@ -144,7 +136,8 @@ TEST(KeyRecord, AltWithAKeyGivesItsPcCode) {
       {"Alt+Tab", Down(VK_TAB, u'\t', kLeftAlt), {Ext(165)}},
       {"Alt+Space is Space", Down(VK_SPACE, u' ', kLeftAlt), {Ch(' ')}},
       {"Alt+Esc is Esc", Down(VK_ESCAPE, u'\x1b', kLeftAlt), {Ch(27)}},
-      {"Alt with a character beyond ASCII types it", Down(VK_OEM_7, u'\u00E4', kLeftAlt),
+      {"Alt with a character beyond ASCII types it",
+       Down(VK_OEM_7, u'\u00E4', kLeftAlt),
        {Ch(132)}},
   });
 }
