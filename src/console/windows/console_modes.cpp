@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <exception>
-#include <system_error>
 
 #include "console/windows/exclusive_lock.hpp"
+#include "console/windows/last_error.hpp"
 
 namespace console {
 namespace {
@@ -25,10 +25,6 @@ KeptModes g_modes;
 bool g_kept = false;
 LPTOP_LEVEL_EXCEPTION_FILTER g_former_filter = nullptr;
 std::terminate_handler g_former_terminate = nullptr;
-
-[[noreturn]] void ThrowLastError(const char* call) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), call);
-}
 
 void PutBackModesLocked() noexcept {
   if (!g_kept) return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -11,16 +10,13 @@
 #include "console/windows/char_info.hpp"
 #include "console/windows/console_modes.hpp"
 #include "console/windows/key_record.hpp"
+#include "console/windows/last_error.hpp"
 
 namespace console {
 namespace {
 
 constexpr WORD kCellAttributeBits = 0xFF;  // the colours; the rest draws lines and reverses
 constexpr DWORD kRecordsPerRead = 64;
-
-[[noreturn]] void ThrowLastError(const char* call) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), call);
-}
 
 // The colours of the cell under the cursor; the buffer's colour for new text where that cell
 // cannot be read.

@@ -13,6 +13,7 @@
 
 #include "console/windows/console_port.hpp"
 #include "console/windows/control_handler.hpp"
+#include "console/windows/last_error.hpp"
 #include "console/windows/owned_handle.hpp"
 
 namespace console {
@@ -74,10 +75,7 @@ PortOpening FailedOpening(const Opened& failed) {
 
 void TakeOverSystemStops() {
   if (g_taken.load()) return;
-  if (!SetConsoleCtrlHandler(HandleControlEvent, TRUE)) {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            "SetConsoleCtrlHandler");
-  }
+  if (!SetConsoleCtrlHandler(HandleControlEvent, TRUE)) ThrowLastError("SetConsoleCtrlHandler");
   g_former_error_mode = SetErrorMode(GetErrorMode() | kQuietDeviceErrors);
   g_taken.store(true);
 }

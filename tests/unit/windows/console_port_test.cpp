@@ -162,6 +162,7 @@ TEST_F(ConsolePortTest, CellsShowTheirGlyphsInTheirColoursOnTheStartBackground) 
                                     Cell{'\a', Attribute{15, false}},
                                 }});
   update.cursor = Position{10, 15};
+  update.bells = 2;
   ASSERT_TRUE(port_->Show(update));
 
   const struct {
@@ -179,6 +180,8 @@ TEST_F(ConsolePortTest, CellsShowTheirGlyphsInTheirColoursOnTheStartBackground) 
   }
   EXPECT_EQ(CellAt(2, 2).Char.UnicodeChar, L' ') << "the cell before the run stays";
   EXPECT_EQ(CellAt(9, 2).Attributes & 0xFF, 0x07) << "the cell after the run stays";
+  EXPECT_EQ(CellAt(5, 7).Char.UnicodeChar, L' ') << "the bells sounded at the cursor, unshown";
+  EXPECT_EQ(CellAt(6, 7).Char.UnicodeChar, L' ');
   const COORD cursor = Cursor();
   EXPECT_EQ(cursor.X, 9);
   EXPECT_EQ(cursor.Y, 14);
