@@ -289,6 +289,25 @@ TEST_F(ConsolePortTest, KeyEventsArriveAsPcKeysAndCtrlCAsACharacter) {
   EXPECT_FALSE(flag_.IsSet()) << "Ctrl-C is no break";
 }
 
+// After a change of the window's size the buffer may show anything, reflowed or moved: the console
+// is told to draw the whole screen again, after the keys read with the change.
+TEST_F(ConsolePortTest, AChangeOfTheWindowsSizeAsksForTheWholeScreenAfterTheKeys) {
+  port_->Open();
+  INPUT_RECORD resized{};
+  resized.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  resized.Event.WindowBufferSizeEvent.dwSize = COORD{100, 30};
+  INPUT_RECORD focus{};
+  focus.EventType = FOCUS_EVENT;
+  Type({KeyEvent(true, 'A', L'a'), resized, focus});
+  const KeyInput keys = port_->ReadKeys();
+  EXPECT_EQ(keys.status, InputStatus::kKeys);
+  EXPECT_EQ(keys.keys, std::vector<PcKey>{PcKey::Char('a')});
+  EXPECT_EQ(port_->ReadKeys().status, InputStatus::kResumed);
+  EXPECT_EQ(port_->Size().columns, kColumns) << "the screen keeps the size found at start";
+  Type({KeyEvent(true, 'B', L'b')});
+  EXPECT_EQ(port_->ReadKeys().keys, std::vector<PcKey>{PcKey::Char('b')});
+}
+
 TEST_F(ConsolePortTest, ABreakWakesTheWaitingRead) {
   port_->Open();
   std::thread handler_thread([] {
