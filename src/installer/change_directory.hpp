@@ -8,8 +8,9 @@
 namespace installer {
 
 // Makes `directory` the working directory, as typed: an empty text changes nothing, and a text
-// whose second character is ":" names a drive, which this file system does not have. Characters
-// outside ASCII are those of the PC code page and name the directory by their UTF-8 glyphs.
+// whose second character is ":" begins with a drive prefix (error 15 where it names no drive, and
+// on a file system that has no drives). Characters outside ASCII are those of the PC code page
+// and name the directory by their glyphs.
 std::optional<FileFault> ChangeDirectory(const std::string& directory);
 
 }  // namespace installer
