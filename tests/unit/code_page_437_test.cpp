@@ -10,7 +10,7 @@ namespace console {
 namespace {
 
 // The one code point that a glyph of one to three UTF-8 bytes holds.
-char32_t CodePointOf(std::string_view utf8) {
+char32_t DecodeUtf8(std::string_view utf8) {
   const auto lead = static_cast<unsigned char>(utf8[0]);
   if (utf8.size() == 1) {
     return lead;
@@ -27,11 +27,13 @@ TEST(CodePage437, EveryByteButZeroComesBackFromItsGlyph) {
   for (int byte = 1; byte < 256; ++byte) {
     const std::string_view glyph = GlyphOf(static_cast<std::uint8_t>(byte));
     ASSERT_FALSE(glyph.empty()) << byte;
-    EXPECT_EQ(ByteOf(CodePointOf(glyph)), byte) << byte;
+    EXPECT_EQ(ByteOf(DecodeUtf8(glyph)), byte) << byte;
+    EXPECT_EQ(CodePointOf(static_cast<std::uint8_t>(byte)), DecodeUtf8(glyph)) << byte;
     EXPECT_TRUE(glyphs.insert(glyph).second) << "glyph of " << byte << " repeats";
   }
   // Byte 0 draws as a blank, which belongs to 32.
   EXPECT_EQ(GlyphOf(0), " ");
+  EXPECT_EQ(CodePointOf(0), U' ');
 }
 
 TEST(CodePage437, KnownGlyphs) {
