@@ -42,7 +42,7 @@ ChildPlan PlanChild(const SessionOptions& options) {
   ChildPlan plan;
   plan.options = &options;
   plan.argv_storage = options.argv;
-  if (plan.argv_storage.empty()) plan.argv_storage.emplace_back(QUIMBREL_INSTALL_PATH);
+  if (plan.argv_storage.empty()) plan.argv_storage = ProgramUnderTest();
   for (std::string& arg : plan.argv_storage) plan.argv.push_back(arg.data());
   plan.argv.push_back(nullptr);
   if (options.run_as_uid) {

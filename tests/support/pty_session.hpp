@@ -21,8 +21,12 @@ struct ScreenCell {
   bool blink = false;
 };
 
+// The command line that a session runs when its options name none: each test program defines it
+// for the build it tests (the installer itself, or the Windows exe under wine).
+std::vector<std::string> ProgramUnderTest();
+
 struct SessionOptions {
-  std::vector<std::string> argv;       // empty: the installer alone
+  std::vector<std::string> argv;       // empty: ProgramUnderTest()
   std::string working_directory;       // empty: the test's own
   std::optional<unsigned> run_as_uid;  // drop to this user (and its group) before exec
   int columns = 80;
@@ -60,6 +64,8 @@ class PtySession {
                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // Reads output until the program ends; its exit code, or 128 + signal; nullopt on timeout.
+  // Other processes that the program started may hold the terminal open long after; only the
+  // program's own end counts.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // Reads output until the program is stopped by a signal; false when it ends or the timeout

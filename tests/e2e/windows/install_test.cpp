@@ -1,0 +1,158 @@
+// The install by the Windows exe under wine, through the drives of the prefix: the game's
+// directory reached by a drive letter, the entry's bytes, and the reports of a missing drive,
+// directory and list.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "e2e/windows/menu_screen.hpp"
+#include "e2e/windows/wine_prefix.hpp"
+#include "support/file_bytes.hpp"
+#include "support/pty_session.hpp"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kLongWait = std::chrono::seconds(20);
+constexpr int kYellow = 11;  // the terminal's bright yellow, the console's colour 14
+constexpr char kGameDrive = 'G';
+constexpr char kMissingDrive = 'M';
+constexpr std::string_view kListName = "3RDPARTY.DAT";
+const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+const std::string kModuleDir = "C:\\ADDON";
+
+bool ShowsInstalled(const PtySession& session) {
+  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+}
+
+// The host path in the form wine gives it on drive Z:, the host's root.
+std::string OnDriveZ(const fs::path& host_path) {
+  std::string name = "Z:" + host_path.string();
+  for (char& character : name) {
+    if (character == '/') character = '\\';
+  }
+  return name;
+}
+
+// A game directory of its own for each test, on drive G: of the prefix.
+class WineInstallTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path drive = HostDirectoryOfDrive(kGameDrive);
+    ASSERT_FALSE(drive.empty()) << "the wine prefix " << WinePrefix()
+                                << " has no drive G: (scripts/run-tests windows links it)";
+    game_name_ = "quimbrel-e2e-" + std::to_string(getpid());
+    game_ = drive / game_name_;
+    fs::create_directory(game_);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(game_, ignored);
+  }
+
+  std::string GameOnDrive() const { return std::string{kGameDrive} + ":\\" + game_name_; }
+  fs::path List() const { return game_ / kListName; }
+
+  // The exe in the game's host directory, waiting at its menu.
+  std::unique_ptr<PtySession> Start() const {
+    SessionOptions options;
+    options.working_directory = game_.string();
+    auto session = std::make_unique<PtySession>(options);
+    EXPECT_TRUE(session->WaitFor(ShowsMenu, kLongWait))
+        << "no menu; row 8: " << testing::PrintToString(session->RowText(8));
+    return session;
+  }
+
+  // C, both answers, Y: back at the menu.
+  static void Configure(PtySession& session, std::string_view host, std::string_view module) {
+    session.Send("C");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"VURN game"); }));
+    session.Send(std::string(host) + "\r");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"Quimbrel resides"); }));
+    session.Send(std::string(module) + "\r");
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }));
+    session.Send("y");
+    ASSERT_TRUE(session.WaitFor(ShowsMenu));
+  }
+
+  std::string game_name_;
+  fs::path game_;
+};
+
+TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
+  WriteBytes(List(), kEndedList);
+  const auto session = Start();
+  Configure(*session, GameOnDrive(), kModuleDir);
+
+  session->Send("I");
+
+  ASSERT_TRUE(session->WaitFor(ShowsInstalled, kLongWait))
+      << testing::PrintToString(session->RowText(15));
+  for (int column = 33; column <= 41; ++column) {
+    EXPECT_EQ(session->Cell(column, 16).foreground, kYellow) << "column " << column;
+  }
+  EXPECT_EQ(session->Cursor(), std::pair(1, 17));
+  EXPECT_EQ(ReadBytes(List()), kEndedList + ExpectedEntry(kModuleDir, GameOnDrive()));
+  ASSERT_TRUE(session->WaitFor(
+      [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
+  session->Send("Q");
+  EXPECT_EQ(session->WaitForExit(kLongWait), 0);
+}
+
+struct FailureCase {
+  const char* name;
+  bool with_list;
+  std::string host_dir;  // "@G" stands for the game on drive G:, "@Z" for it on drive Z:
+  std::string report;
+  int exit_code;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class WineInstallFailureTest : public WineInstallTest,
+                               public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
+  const FailureCase& failure = GetParam();
+  ASSERT_TRUE(HostDirectoryOfDrive(kMissingDrive).empty()) << "the prefix has a drive M:";
+  if (failure.with_list) WriteBytes(List(), kEndedList);
+  std::string host_dir = failure.host_dir;
+  if (host_dir.rfind("@G", 0) == 0) host_dir.replace(0, 2, GameOnDrive());
+  if (host_dir.rfind("@Z", 0) == 0) host_dir.replace(0, 2, OnDriveZ(game_));
+  const auto session = Start();
+  Configure(*session, host_dir, kModuleDir);
+
+  session->Send("I");
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
+  EXPECT_EQ(session->RowText(15), RowStartingWith(Widen(failure.report)));
+  EXPECT_TRUE(ShowsMenuAbove(*session));
+  EXPECT_EQ(fs::exists(List()), failure.with_list);
+  if (failure.with_list) {
+    EXPECT_EQ(ReadBytes(List()), kEndedList);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WineInstallFailureTest,
+    testing::Values(
+        FailureCase{"NoSuchDrive", true, "M:\\VURN", "Runtime error 015 at 0000:0011.", 15},
+        FailureCase{"LowerCaseNoSuchDrive", true, "m:", "Runtime error 015 at 0000:0011.", 15},
+        FailureCase{"NoDirectory", true, "@G\\MISSING", "Runtime error 003 at 0000:0010.", 3},
+        FailureCase{"NoDirectoryOnTheWay", true, "@G\\MISSING\\VURN",
+                    "Runtime error 003 at 0000:0010.", 3},
+        FailureCase{"NoList", false, "@Z", "Runtime error 002 at 0000:0020.", 2}),
+    [](const testing::TestParamInfo<FailureCase>& failure) { return failure.param.name; });
+
+}  // namespace
+}  // namespace testing_support
