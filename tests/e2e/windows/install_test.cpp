@@ -68,7 +68,7 @@ class WineInstallTest : public testing::Test {
     SessionOptions options;
     options.working_directory = game_.string();
     auto session = std::make_unique<PtySession>(options);
-    EXPECT_TRUE(session->WaitFor(ShowsMenu, kLongWait))
+    EXPECT_TRUE(session->WaitFor(WaitsAtMenu, kLongWait))
         << "no menu; row 8: " << testing::PrintToString(session->RowText(8));
     return session;
   }

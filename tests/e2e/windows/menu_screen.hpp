@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -53,6 +55,16 @@ inline bool ShowsMenuAbove(const PtySession& session) {
 inline bool ShowsMenu(const PtySession& session) {
   return ShowsMenuAbove(session) && session.RowText(kMenuCursor.second) == MenuRow(15) &&
          session.Cursor() == kMenuCursor;
+}
+
+// Wine's console takes the terminal out of line mode a moment after it has drawn the first
+// screen; a key sent before that would be echoed by the terminal itself.
+inline bool TakesKeysRaw(const PtySession& session) {
+  return (session.TerminalModes().c_lflag & (ECHO | ICANON)) == 0;
+}
+
+inline bool WaitsAtMenu(const PtySession& session) {
+  return ShowsMenu(session) && TakesKeysRaw(session);
 }
 
 inline bool Shows(const PtySession& session, std::u32string_view text) {

@@ -20,7 +20,7 @@ constexpr int kDefaultColour = -1;
 class WineMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(session_.WaitFor(ShowsMenu, kStart))
+    ASSERT_TRUE(session_.WaitFor(WaitsAtMenu, kStart))
         << "no menu; row 8: " << testing::PrintToString(session_.RowText(8));
   }
 
