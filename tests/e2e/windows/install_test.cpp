@@ -96,12 +96,15 @@ TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
 
   session->Send("I");
 
-  ASSERT_TRUE(session->WaitFor(ShowsInstalled, kLongWait))
-      << testing::PrintToString(session->RowText(15));
+  // Wine brings the cells and the cursor to the terminal in separate writes.
+  ASSERT_TRUE(session->WaitFor(
+      [](const PtySession& s) { return ShowsInstalled(s) && s.Cursor() == std::pair(1, 17); },
+      kLongWait))
+      << testing::PrintToString(session->RowText(16)) << " cursor at "
+      << testing::PrintToString(session->Cursor());
   for (int column = 33; column <= 41; ++column) {
     EXPECT_EQ(session->Cell(column, 16).foreground, kYellow) << "column " << column;
   }
-  EXPECT_EQ(session->Cursor(), std::pair(1, 17));
   EXPECT_EQ(ReadBytes(List()), kEndedList + ExpectedEntry(kModuleDir, GameOnDrive()));
   ASSERT_TRUE(session->WaitFor(
       [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
