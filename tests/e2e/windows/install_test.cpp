@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/windows/menu_screen.hpp"
+#include "e2e/windows/wine_console.hpp"
 #include "e2e/windows/wine_prefix.hpp"
 #include "support/file_bytes.hpp"
+#include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 
 namespace testing_support {
@@ -29,6 +30,15 @@ constexpr char kMissingDrive = 'M';
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kModuleDir = "C:\\ADDON";
+
+bool Shows(const PtySession& session, std::u32string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (session.RowText(row).find(text) != std::u32string::npos) return true;
+  }
+  return false;
+}
+
+std::u32string Widen(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
 bool ShowsInstalled(const PtySession& session) {
   return session.RowText(16).substr(32, 9) == U"INSTALLED";
@@ -138,8 +148,8 @@ TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
   session->Send("I");
 
   EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
-  EXPECT_EQ(session->RowText(15), RowStartingWith(Widen(failure.report)));
-  EXPECT_TRUE(ShowsMenuAbove(*session));
+  EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)))
+      << testing::PrintToString(session->RowText(15));
   EXPECT_EQ(fs::exists(List()), failure.with_list);
   if (failure.with_list) {
     EXPECT_EQ(ReadBytes(List()), kEndedList);

@@ -8,7 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "e2e/windows/menu_screen.hpp"
+#include "e2e/windows/wine_console.hpp"
+#include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 
 namespace testing_support {
@@ -28,22 +29,10 @@ class WineMenuTest : public testing::Test {
 };
 
 TEST_F(WineMenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
-  for (int row = 1; row <= kRows; ++row) {
-    EXPECT_EQ(session_.RowText(row), MenuRow(row)) << "row " << row;
-  }
-  EXPECT_EQ(session_.Cursor(), kMenuCursor);
-  for (const MenuLine& line : kMenu) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int column = line.column + static_cast<int>(i);
-      const ScreenCell cell = session_.Cell(column, line.row);
-      EXPECT_EQ(cell.foreground, line.colour) << "row " << line.row << " column " << column;
-      EXPECT_EQ(cell.background, kDefaultColour) << "row " << line.row << " column " << column;
-      EXPECT_FALSE(cell.blink) << "row " << line.row << " column " << column;
-    }
-  }
+  ExpectMenuShown(session_);
   // The screen is cleared in the background the console had.
   EXPECT_EQ(session_.Cell(1, 1).background, kDefaultColour);
-  EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
+  EXPECT_EQ(session_.Cell(80, 25).background, kDefaultColour);
 }
 
 struct EndCase {
@@ -72,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineMenuEndTest,
 TEST_F(WineMenuTest, OutsideInterruptIsTheBreakKeyAndEndsWith255) {
   ASSERT_EQ(kill(session_.pid(), SIGINT), 0);
   EXPECT_EQ(session_.WaitForExit(kStart), 255);
-  EXPECT_TRUE(ShowsMenuAbove(session_));
-  EXPECT_EQ(session_.RowText(15), RowStartingWith(U"^C"));
+  EXPECT_TRUE(ShowsMenuAbove(session_, U"^C")) << testing::PrintToString(session_.RowText(15));
 }
 
 }  // namespace
