@@ -44,6 +44,7 @@ TEST(WindowsErrorNumbers, Win32ErrorsBecomeTheProgramsNumbers) {
       // The rest keep their own numbers, the held lock among them.
       {18, FileOperation::kOther, 18},
       {32, FileOperation::kOpenFile, 32},
+      {33, FileOperation::kLock, 33},
       {33, FileOperation::kWrite, 33},
       {87, FileOperation::kOther, 87},
       {1450, FileOperation::kWrite, 1450},

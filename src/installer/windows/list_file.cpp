@@ -1,0 +1,166 @@
+#include "installer/list_file.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <utility>
+
+#include "console/code_page_437.hpp"
+
+namespace installer {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Retries start soon, for the usual holder is another install that ends within
+// milliseconds, and grow, so that a long wait costs a few dozen wake-ups.
+constexpr std::chrono::milliseconds kFirstRetry{1};
+constexpr std::chrono::milliseconds kLongestRetry{50};
+constexpr std::intptr_t kNoHandle = -1;
+
+// The list keeps its handles as numbers, as the POSIX build keeps descriptors.
+HANDLE HandleOf(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
+}
+std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+int LastError() { return static_cast<int>(GetLastError()); }
+int ErrorOf(BOOL succeeded) { return succeeded ? 0 : LastError(); }
+
+// The name holds the PC code page's characters; Windows names its files in
+// UTF-16.
+std::wstring WideName(const std::string& name) {
+  std::wstring wide;
+  for (const char character : name) {
+    wide += static_cast<wchar_t>(console::CodePointOf(static_cast<std::uint8_t>(character)));
+  }
+  return wide;
+}
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED position{};
+  const auto unsigned_offset = static_cast<std::uint64_t>(offset);
+  position.Offset = static_cast<DWORD>(unsigned_offset & 0xFFFFFFFFu);
+  position.OffsetHigh = static_cast<DWORD>(unsigned_offset >> 32);
+  return position;
+}
+
+// One call moves at most what a DWORD counts.
+DWORD Portion(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
+}
+
+// The whole file, however it grows: from offset 0, as many bytes as a lock can
+// name.
+int TryLock(HANDLE file) {
+  OVERLAPPED whole = At(0);
+  return ErrorOf(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                            MAXDWORD, &whole));
+}
+
+}  // namespace
+
+ListFile::~ListFile() {
+  for (const std::intptr_t handle : {handle_, spare_}) {
+    if (handle != kNoHandle) CloseHandle(HandleOf(handle));
+  }
+}
+
+// Others may read and write the list meanwhile, as on POSIX: the lock is what
+// holds installers off. The duplicate is a second handle of the same open file,
+// which keeps the lock until both are closed.
+int ListFile::Open(const std::string& name) {
+  const HANDLE file = CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  HANDLE spare = nullptr;
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, file, process, &spare, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    const int error = LastError();
+    CloseHandle(file);
+    return error;
+  }
+  handle_ = Stored(file);
+  spare_ = Stored(spare);
+  return 0;
+}
+
+int ListFile::Lock(std::chrono::milliseconds wait) {
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds retry = kFirstRetry;
+  for (;;) {
+    const int error = TryLock(HandleOf(handle_));
+    const Clock::time_point now = Clock::now();
+    if (error != ERROR_LOCK_VIOLATION || now >= deadline) return error;
+    std::this_thread::sleep_for(std::min<Clock::duration>(retry, deadline - now));
+    retry = std::min(retry * 2, kLongestRetry);
+  }
+}
+
+int ListFile::Measure(std::int64_t& size) {
+  LARGE_INTEGER measured{};
+  if (!GetFileSizeEx(HandleOf(handle_), &measured)) return LastError();
+  size = measured.QuadPart;
+  return 0;
+}
+
+int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    OVERLAPPED position = At(offset + static_cast<std::int64_t>(done));
+    DWORD got = 0;
+    if (!ReadFile(HandleOf(handle_), bytes.data() + done, Portion(bytes.size() - done), &got,
+                  &position)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return LastError();
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return 0;
+}
+
+int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    OVERLAPPED position = At(offset);
+    DWORD put = 0;
+    if (!WriteFile(HandleOf(handle_), bytes.data(), Portion(bytes.size()), &put, &position)) {
+      return LastError();
+    }
+    if (put == 0) return ERROR_DISK_FULL;
+    bytes.remove_prefix(put);
+    offset += put;
+  }
+  return 0;
+}
+
+int ListFile::CutAt(std::int64_t size) {
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  if (!SetFilePointerEx(HandleOf(handle_), end, nullptr, FILE_BEGIN)) return LastError();
+  return ErrorOf(SetEndOfFile(HandleOf(handle_)));
+}
+
+int ListFile::Flush() { return ErrorOf(FlushFileBuffers(HandleOf(handle_))); }
+
+// The first close is the one that reports what could not be written; the
+// spare's has nothing left to flush. A handle that fails to close stays the
+// file's, through the spare.
+int ListFile::Close() {
+  const std::intptr_t file = std::exchange(handle_, kNoHandle);
+  const std::intptr_t spare = std::exchange(spare_, kNoHandle);
+  if (file != kNoHandle && !CloseHandle(HandleOf(file))) {
+    const int error = LastError();
+    handle_ = spare;
+    return error;
+  }
+  if (spare != kNoHandle) CloseHandle(HandleOf(spare));
+  return 0;
+}
+
+}  // namespace installer
