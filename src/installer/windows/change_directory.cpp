@@ -86,15 +86,21 @@ DWORD SelectDrive(wchar_t letter) {
   return GetLastError();
 }
 
+// A drive that the list names but whose root leads nowhere (a substitute for a directory that is
+// gone) is no drive either; a device that fails gives its own error.
+bool LeadsNowhere(DWORD error) {
+  return error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ||
+         error == ERROR_INVALID_DRIVE;
+}
+
 std::optional<FileFault> ChangeDrive(char character) {
   const std::optional<wchar_t> letter = DriveLetter(character);
   if (!letter || !DriveExists(*letter)) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
   const DWORD error = SelectDrive(*letter);
-  if (error != ERROR_SUCCESS) {
-    return FaultFromError(static_cast<int>(error), FileOperation::kChangeDirectory,
-                          StopPlace::kDrivePrefix);
-  }
-  return std::nullopt;
+  if (error == ERROR_SUCCESS) return std::nullopt;
+  if (LeadsNowhere(error)) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
+  return FaultFromError(static_cast<int>(error), FileOperation::kChangeDirectory,
+                        StopPlace::kDrivePrefix);
 }
 
 }  // namespace

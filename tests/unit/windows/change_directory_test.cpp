@@ -73,15 +73,20 @@ class ChangeDirectoryTest : public testing::Test {
     return fs::canonical(scratch);
   }
 
-  void NeedSecondDrive() {
-    if (second_.empty()) GTEST_SKIP() << "QUIMBREL_SECOND_DRIVE_SCRATCH names no second drive";
-  }
-
   static std::string DriveOf(const fs::path& path) { return path.root_name().string(); }
 
   std::wstring start_;
   fs::path first_;
   fs::path second_;
+};
+
+// The cases that need a second drive.
+class TwoDriveTest : public ChangeDirectoryTest {
+ protected:
+  void SetUp() override {
+    ChangeDirectoryTest::SetUp();
+    if (second_.empty()) GTEST_SKIP() << "QUIMBREL_SECOND_DRIVE_SCRATCH names no second drive";
+  }
 };
 
 void ExpectFault(const std::optional<FileFault>& fault, int error_number, StopPlace place) {
@@ -146,6 +151,47 @@ TEST_F(ChangeDirectoryTest, DrivePrefixThatNamesNoDriveIsError15) {
   }
 }
 
+// A drive letter substituted for a directory, for the life of the object.
+class SubstitutedDrive {
+ public:
+  SubstitutedDrive(char letter, const fs::path& target)
+      : drive_{static_cast<wchar_t>(letter), L':'}, target_(target) {
+    defined_ = DefineDosDeviceW(0, drive_.c_str(), target_.c_str()) != FALSE;
+  }
+  ~SubstitutedDrive() {
+    if (defined_) {
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive_.c_str(),
+                       target_.c_str());
+    }
+  }
+  SubstitutedDrive(const SubstitutedDrive&) = delete;
+  SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
+
+  bool defined() const { return defined_; }
+
+ private:
+  std::wstring drive_;
+  std::wstring target_;
+  bool defined_ = false;
+};
+
+// A drive substituted for a directory that does not exist is in the list of drives, but no
+// directory on it can be reached.
+TEST_F(ChangeDirectoryTest, DriveThatLeadsNowhereIsError15) {
+  const std::optional<char> letter = MissingDrive();
+  ASSERT_TRUE(letter.has_value()) << "every drive letter is taken";
+  const SubstitutedDrive drive(*letter, first_ / "gone");
+  ASSERT_TRUE(drive.defined());
+  ASSERT_NE(GetLogicalDrives() & (1U << (*letter - 'A')), 0U);
+  ASSERT_TRUE(SetCurrentDirectoryW(first_.c_str()));
+  for (const std::string& directory :
+       {std::string(1, *letter) + ":", std::string(1, *letter) + ":\\GAME"}) {
+    SCOPED_TRACE(directory);
+    ExpectFault(ChangeDirectory(directory), 15, StopPlace::kDrivePrefix);
+    EXPECT_EQ(fs::path(WorkingDirectory()), first_);
+  }
+}
+
 TEST_F(ChangeDirectoryTest, LowerCaseDriveLetterNamesTheSameDrive) {
   std::string directory = Typed(first_ / "a");
   directory[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(directory[0])));
@@ -154,8 +200,7 @@ TEST_F(ChangeDirectoryTest, LowerCaseDriveLetterNamesTheSameDrive) {
 }
 
 // "X:" alone makes drive X current at the directory it had when another drive was made current.
-TEST_F(ChangeDirectoryTest, DriveAloneComesBackToItsOwnDirectory) {
-  NeedSecondDrive();
+TEST_F(TwoDriveTest, DriveAloneComesBackToItsOwnDirectory) {
   ASSERT_EQ(ChangeDirectory(Typed(first_ / "a" / "sub")), std::nullopt);
   ASSERT_EQ(ChangeDirectory(Typed(second_ / "b")), std::nullopt);
   EXPECT_EQ(ChangeDirectory(DriveOf(first_)), std::nullopt);
@@ -169,23 +214,20 @@ TEST_F(ChangeDirectoryTest, DriveAloneComesBackToItsOwnDirectory) {
   EXPECT_EQ(fs::path(WorkingDirectory()), second_ / "b");
 }
 
-TEST_F(ChangeDirectoryTest, DriveNotVisitedYetIsAtItsRoot) {
-  NeedSecondDrive();
+TEST_F(TwoDriveTest, DriveNotVisitedYetIsAtItsRoot) {
   ASSERT_TRUE(SetCurrentDirectoryW((first_ / "a").c_str()));
   EXPECT_EQ(ChangeDirectory(DriveOf(second_)), std::nullopt);
   EXPECT_EQ(fs::path(WorkingDirectory()), second_.root_path());
 }
 
-TEST_F(ChangeDirectoryTest, DrivePrefixWithRelativeDirectoryStartsAtThatDrivesDirectory) {
-  NeedSecondDrive();
+TEST_F(TwoDriveTest, DrivePrefixWithRelativeDirectoryStartsAtThatDrivesDirectory) {
   ASSERT_EQ(ChangeDirectory(Typed(first_ / "a")), std::nullopt);
   ASSERT_EQ(ChangeDirectory(Typed(second_ / "b")), std::nullopt);
   EXPECT_EQ(ChangeDirectory(DriveOf(first_) + "sub"), std::nullopt);
   EXPECT_EQ(fs::path(WorkingDirectory()), first_ / "a" / "sub");
 }
 
-TEST_F(ChangeDirectoryTest, DriveMadeCurrentStaysWhenTheDirectoryIsMissing) {
-  NeedSecondDrive();
+TEST_F(TwoDriveTest, DriveMadeCurrentStaysWhenTheDirectoryIsMissing) {
   ASSERT_EQ(ChangeDirectory(Typed(second_ / "b")), std::nullopt);
   ASSERT_EQ(ChangeDirectory(Typed(first_ / "a")), std::nullopt);
   ExpectFault(ChangeDirectory(Typed(second_ / "missing")), 3, StopPlace::kChangeDirectory);
