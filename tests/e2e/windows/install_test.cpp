@@ -73,10 +73,10 @@ class WineInstallTest : public testing::Test {
   std::string GameOnDrive() const { return std::string{kGameDrive} + ":\\" + game_name_; }
   fs::path List() const { return game_ / kListName; }
 
-  // The exe in the game's host directory, waiting at its menu.
-  std::unique_ptr<PtySession> Start() const {
+  // The exe in `directory` (the game's, unless named), waiting at its menu.
+  std::unique_ptr<PtySession> Start(const fs::path& directory = {}) const {
     SessionOptions options;
-    options.working_directory = game_.string();
+    options.working_directory = directory.empty() ? game_.string() : directory.string();
     auto session = std::make_unique<PtySession>(options);
     EXPECT_TRUE(session->WaitFor(WaitsAtMenu, kLongWait))
         << "no menu; row 8: " << testing::PrintToString(session->RowText(8));
@@ -120,6 +120,23 @@ TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
       [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
   session->Send("Q");
   EXPECT_EQ(session->WaitForExit(kLongWait), 0);
+}
+
+// "g:" alone makes drive G current at its own current directory, its root on a first visit. The
+// exe starts on drive Z: (a directory on G: would make G the current drive from the start).
+TEST_F(WineInstallTest, DriveAloneInstallsInThatDrivesDirectory) {
+  const fs::path root_list = HostDirectoryOfDrive(kGameDrive) / kListName;
+  WriteBytes(root_list, kEndedList);
+  const auto session = Start(fs::temp_directory_path());
+  Configure(*session, "g:", kModuleDir);
+
+  session->Send("I");
+
+  const bool installed = session->WaitFor(ShowsInstalled, kLongWait);
+  const std::string after = ReadBytes(root_list);
+  fs::remove(root_list);
+  ASSERT_TRUE(installed) << testing::PrintToString(session->RowText(15));
+  EXPECT_EQ(after, kEndedList + ExpectedEntry(kModuleDir, "g:"));
 }
 
 struct FailureCase {
