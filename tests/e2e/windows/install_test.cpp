@@ -44,15 +44,6 @@ bool ShowsInstalled(const PtySession& session) {
   return session.RowText(16).substr(32, 9) == U"INSTALLED";
 }
 
-// The host path in the form wine gives it on drive Z:, the host's root.
-std::string OnDriveZ(const fs::path& host_path) {
-  std::string name = "Z:" + host_path.string();
-  for (char& character : name) {
-    if (character == '/') character = '\\';
-  }
-  return name;
-}
-
 // A game directory of its own for each test, on drive G: of the prefix.
 class WineInstallTest : public testing::Test {
  protected:

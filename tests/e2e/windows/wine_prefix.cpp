@@ -17,4 +17,12 @@ std::filesystem::path HostDirectoryOfDrive(char letter) {
   return target.is_absolute() ? target : devices / target;
 }
 
+std::string OnDriveZ(const std::filesystem::path& host_path) {
+  std::string name = "Z:" + host_path.string();
+  for (char& character : name) {
+    if (character == '/') character = '\\';
+  }
+  return name;
+}
+
 }  // namespace testing_support

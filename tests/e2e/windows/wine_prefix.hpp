@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace testing_support {
 
@@ -11,5 +12,8 @@ std::filesystem::path WinePrefix();
 
 // The host directory behind drive `letter` (either case) of the prefix; empty when it has none.
 std::filesystem::path HostDirectoryOfDrive(char letter);
+
+// The host path as wine names it on drive Z:, the host's root.
+std::string OnDriveZ(const std::filesystem::path& host_path);
 
 }  // namespace testing_support
