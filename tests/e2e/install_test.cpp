@@ -27,18 +27,22 @@
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
 #include "support/terminal_modes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Configure;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectSameModes;
 using testing_support::PtySession;
 using testing_support::ReadBytes;
 using testing_support::SessionOptions;
+using testing_support::Shows;
 using testing_support::ShowsMenu;
 using testing_support::ShowsMenuAbove;
+using testing_support::Widen;
 using testing_support::WriteBytes;
 
 constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
@@ -52,17 +56,6 @@ constexpr auto kLongWait = std::chrono::seconds(10);
 // What the game takes for the list: everything before the first end-of-file
 // mark.
 std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
-
-std::u32string Widen(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
-
-bool Shows(const PtySession& session, std::u32string_view text) {
-  for (int row = 1; row <= 25; ++row) {
-    if (session.RowText(row).find(text) != std::u32string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool ShowsInstalled(const PtySession& session) {
   return session.RowText(16).substr(32, 9) == U"INSTALLED";
@@ -205,18 +198,6 @@ class InstallEndToEnd : public ::testing::Test {
     }
     options.argv.push_back(QUIMBREL_INSTALL_PATH);
     return options;
-  }
-
-  // C, both answers, Y: back at the menu.
-  static void Configure(PtySession& session, std::string_view host, std::string_view module) {
-    session.Send("C");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"VURN game"); }));
-    session.Send(std::string(host) + "\r");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"Quimbrel resides"); }));
-    session.Send(std::string(module) + "\r");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }));
-    session.Send("y");
-    ASSERT_TRUE(session.WaitFor(ShowsMenu));
   }
 
   // Waits until the program has shown "INSTALLED" or has ended, and tells which.

@@ -17,6 +17,7 @@
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
 
 namespace testing_support {
 namespace {
@@ -30,15 +31,6 @@ constexpr char kMissingDrive = 'M';
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kModuleDir = "C:\\ADDON";
-
-bool Shows(const PtySession& session, std::u32string_view text) {
-  for (int row = 1; row <= 25; ++row) {
-    if (session.RowText(row).find(text) != std::u32string::npos) return true;
-  }
-  return false;
-}
-
-std::u32string Widen(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
 bool ShowsInstalled(const PtySession& session) {
   return session.RowText(16).substr(32, 9) == U"INSTALLED";
@@ -72,18 +64,6 @@ class WineInstallTest : public testing::Test {
     EXPECT_TRUE(session->WaitFor(WaitsAtMenu, kLongWait))
         << "no menu; row 8: " << testing::PrintToString(session->RowText(8));
     return session;
-  }
-
-  // C, both answers, Y: back at the menu.
-  static void Configure(PtySession& session, std::string_view host, std::string_view module) {
-    session.Send("C");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"VURN game"); }));
-    session.Send(std::string(host) + "\r");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"Quimbrel resides"); }));
-    session.Send(std::string(module) + "\r");
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }));
-    session.Send("y");
-    ASSERT_TRUE(session.WaitFor(ShowsMenu));
   }
 
   std::string game_name_;
