@@ -2,14 +2,10 @@
 
 #include <cerrno>
 
+#include "installer/error_rows.hpp"
+
 namespace installer {
 namespace {
-
-struct ErrorRow {
-  int system_error;
-  std::optional<FileOperation> operation;  // empty: whatever the operation
-  int error_number;
-};
 
 // The one table from system errors to the program's numbers; the first matching row counts,
 // and a system error without a row keeps its own number.
@@ -40,12 +36,7 @@ constexpr ErrorRow kErrorRows[] = {
 }  // namespace
 
 int ErrorNumberFor(int system_error, FileOperation operation) {
-  for (const ErrorRow& row : kErrorRows) {
-    if (row.system_error == system_error && (!row.operation || *row.operation == operation)) {
-      return row.error_number;
-    }
-  }
-  return system_error;
+  return FindErrorNumber(kErrorRows, system_error, operation).value_or(system_error);
 }
 
 }  // namespace installer

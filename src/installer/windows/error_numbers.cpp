@@ -2,26 +2,22 @@
 
 #include <windows.h>
 
+#include "installer/error_rows.hpp"
+
 namespace installer {
 namespace {
-
-struct ErrorRow {
-  DWORD system_error;
-  std::optional<FileOperation> operation;  // empty: whatever the operation
-  int error_number;
-};
 
 // Win32 numbers its file errors as the program does (2, 3, 4, 5, 15 and the rest keep their own
 // number); the rows are the exceptions, the first matching row counts. Changing to a directory
 // reports 3 for every name that leads to no directory: Windows answers 2 when only the last part
 // is missing, 267 for a file and 123 or 206 for a name no directory can have.
 constexpr ErrorRow kErrorRows[] = {
-    {ERROR_FILE_NOT_FOUND, FileOperation::kChangeDirectory, 3},
-    {ERROR_DIRECTORY, FileOperation::kChangeDirectory, 3},
-    {ERROR_INVALID_NAME, FileOperation::kChangeDirectory, 3},
-    {ERROR_FILENAME_EXCED_RANGE, FileOperation::kChangeDirectory, 3},
-    {ERROR_HANDLE_DISK_FULL, std::nullopt, kDiskFull},
-    {ERROR_DISK_FULL, std::nullopt, kDiskFull},
+    {static_cast<int>(ERROR_FILE_NOT_FOUND), FileOperation::kChangeDirectory, 3},
+    {static_cast<int>(ERROR_DIRECTORY), FileOperation::kChangeDirectory, 3},
+    {static_cast<int>(ERROR_INVALID_NAME), FileOperation::kChangeDirectory, 3},
+    {static_cast<int>(ERROR_FILENAME_EXCED_RANGE), FileOperation::kChangeDirectory, 3},
+    {static_cast<int>(ERROR_HANDLE_DISK_FULL), std::nullopt, kDiskFull},
+    {static_cast<int>(ERROR_DISK_FULL), std::nullopt, kDiskFull},
 };
 
 // Write-protected (19) to general failure (31) are the device errors, numbered from 150.
@@ -32,12 +28,10 @@ constexpr int kFirstDeviceErrorNumber = 150;
 }  // namespace
 
 int ErrorNumberFor(int system_error, FileOperation operation) {
-  const auto code = static_cast<DWORD>(system_error);
-  for (const ErrorRow& row : kErrorRows) {
-    if (row.system_error == code && (!row.operation || *row.operation == operation)) {
-      return row.error_number;
-    }
+  if (const std::optional<int> number = FindErrorNumber(kErrorRows, system_error, operation)) {
+    return *number;
   }
+  const auto code = static_cast<DWORD>(system_error);
   if (code >= kFirstDeviceError && code <= kLastDeviceError) {
     return kFirstDeviceErrorNumber + static_cast<int>(code - kFirstDeviceError);
   }
