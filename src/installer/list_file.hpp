@@ -20,13 +20,16 @@ class ListFile {
   ListFile& operator=(const ListFile&) = delete;
 
   // Opens the existing file `name` for reading and writing; never creates one. Takes a second
-  // descriptor or handle of the same open file as well, for a Close that fails.
+  // descriptor or handle of the same open file as well, for a Close that fails. Anything but a
+  // regular file (a device, a pipe, a socket) is refused with the platform's code for access
+  // denied, with nothing read from it or written to it; opening it neither waits nor makes it
+  // the program's terminal.
   int Open(const std::string& name);
 
   // Takes an exclusive lock on the whole file that other installers and cooperating tools see,
-  // and keeps it until Close. While someone else holds it, waits at most `wait` without spinning;
-  // still held after that, gives the code that ErrorNumberFor(code, FileOperation::kLock) turns
-  // into kLockViolation.
+  // of every kind they take, and keeps it until Close. While someone else holds it, waits at most
+  // `wait` without spinning; still held after that, gives the code that ErrorNumberFor(code,
+  // FileOperation::kLock) turns into kLockViolation.
   int Lock(std::chrono::milliseconds wait);
 
   int Measure(std::int64_t& size);

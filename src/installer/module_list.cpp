@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kLockWait{5};
 // What the append needs to know of the list, and all it needs to put the list back.
 struct ListEnd {
   std::int64_t size = 0;        // the old size
-  std::int64_t text_end = 0;    // the mark that ends the text, or the old size
+  std::int64_t text_end = 0;    // the mark or lost mark that ends the text, or the old size
   std::string cut_tail;         // the old bytes from text_end on
   bool needs_line_end = false;  // the text is not empty and its last byte is no line feed
 };
@@ -43,10 +43,18 @@ bool NeedsLineEnd(std::string_view tail, std::size_t text_end) {
   return text_end > 0 && tail[text_end - 1] != '\n';
 }
 
+// A single zero byte at the very end is what a power failure leaves of the mark that an append
+// was adding behind the text, when the list's new size reached the disk and the mark did not.
+bool EndsInLostMark(std::string_view tail) {
+  return !tail.empty() && tail.back() == '\0' &&
+         (tail.size() == 1 || tail[tail.size() - 2] != '\0');
+}
+
 // The text ends at the first mark among the list's last 128 bytes. Failing that, it ends at the
-// list's last mark when what follows that mark is exactly the leftover of an append that was
-// interrupted before its entry joined the text; else at the end of the list.
-std::size_t TextEndIn(std::string_view tail) {
+// list's last mark when what follows that mark is what an append that was interrupted before
+// its entry joined the text leaves there, or before a lost mark at the very end; else at the end
+// of the list. `tail_from` is the list's offset of the first byte of `tail`.
+std::size_t TextEndIn(std::string_view tail, std::int64_t tail_from) {
   const std::size_t searched_from = tail.size() - std::min(tail.size(), kSearchedBytes);
   if (const std::size_t mark = tail.find(kEndOfFileMark, searched_from);
       mark != std::string_view::npos) {
@@ -54,10 +62,11 @@ std::size_t TextEndIn(std::string_view tail) {
   }
   const std::size_t last = tail.rfind(kEndOfFileMark);
   if (last != std::string_view::npos &&
-      IsStagedLeftover(tail.substr(last + 1), NeedsLineEnd(tail, last))) {
+      IsStagedLeftover(tail.substr(last + 1), tail_from + static_cast<std::int64_t>(last) + 1,
+                       NeedsLineEnd(tail, last))) {
     return last;
   }
-  return tail.size();
+  return EndsInLostMark(tail) ? tail.size() - 1 : tail.size();
 }
 
 std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
@@ -71,7 +80,7 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
   if (auto fault = ReadFault(list.ReadAt(tail_from, tail), StopPlace::kReadListTail)) {
     return fault;
   }
-  const std::size_t text_end = TextEndIn(tail);
+  const std::size_t text_end = TextEndIn(tail, tail_from);
   end.size = tail_from + static_cast<std::int64_t>(tail.size());
   end.text_end = tail_from + static_cast<std::int64_t>(text_end);
   end.cut_tail = tail.substr(text_end);
@@ -79,31 +88,53 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
   return std::nullopt;
 }
 
-// The list's text is what comes before its first mark. These steps keep that text, at every
-// moment a kill or a crash may strike, either as it was or followed by the whole entry:
-// 1. All of the entry but its first byte lands behind a mark at the text's end, so the text
-//    still ends there however much of it has landed.
-// 2. Old bytes behind the entry's end are cut off, so nothing old follows the entry once it shows;
-//    the mark still ends the text.
-// 3. A flush puts all of that on the disk before the byte that makes it part of the text.
-// 4. The entry's first byte replaces the mark: a single byte, so the whole entry joins at once.
-// 5. A flush puts it on the disk before anyone is told.
-// A kill between 1 and 4 leaves the mark and the landed bytes behind the unchanged text. The next
-// install takes that mark for the text's end, as it does any mark among the last 128 bytes, when
-// exactly such a leftover follows it to the end of the file; so its own entry takes their place
-// and is seen. Bytes behind any other mark further back stay, a leftover that a power failure
-// left only in part among them, and the entry goes behind them.
-std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const std::string& staged) {
-  std::string landing = staged;
-  landing[0] = kEndOfFileMark;
-  if (auto fault = WriteFault(list.WriteAt(end.text_end, landing), StopPlace::kStageEntry)) {
-    return fault;
-  }
-  const std::int64_t entry_end = end.text_end + static_cast<std::int64_t>(staged.size());
-  if (end.size > entry_end) {
-    if (auto fault = WriteFault(list.CutAt(entry_end), StopPlace::kCutListTail)) {
+bool HasMarkAtTextEnd(const ListEnd& end) {
+  return !end.cut_tail.empty() && end.cut_tail.front() == kEndOfFileMark;
+}
+
+// Leaves the list as its text followed by a mark alone, on the disk: a mark is written where
+// there is none, and old bytes behind one are cut off. Cutting before anything new is written
+// keeps old bytes from ever standing behind new ones, where no later install could tell them
+// from a foreign tail; a mark added behind the text at worst reads as one zero byte after a
+// power failure.
+std::optional<FileFault> LeaveMarkAlone(ListFile& list, const ListEnd& end) {
+  const bool has_mark = HasMarkAtTextEnd(end);
+  if (!has_mark) {
+    const std::string_view mark(&kEndOfFileMark, 1);
+    if (auto fault = WriteFault(list.WriteAt(end.text_end, mark), StopPlace::kWriteMark)) {
       return fault;
     }
+  }
+  const bool has_old_bytes_behind = end.size > end.text_end + 1;
+  if (has_old_bytes_behind) {
+    if (auto fault = WriteFault(list.CutAt(end.text_end + 1), StopPlace::kCutListTail)) {
+      return fault;
+    }
+  }
+  if (has_mark && !has_old_bytes_behind) {
+    return std::nullopt;
+  }
+  return WriteFault(list.Flush(), StopPlace::kFlushMark);
+}
+
+// The list's text is what comes before its first mark. These steps keep that text, at every
+// moment a kill or a power failure may strike, either as it was or followed by the whole entry:
+// 1. The text ends in a mark and nothing else, on the disk.
+// 2. All of the entry but its first byte is written behind that mark and flushed, so the text
+//    still ends at the mark however much of it has landed.
+// 3. The entry's first byte replaces the mark: a single byte, so the whole entry joins at once.
+// 4. A flush puts it on the disk before anyone is told.
+// A kill or a power failure before step 3 leaves the mark and at most one append's bytes behind
+// it, the mark never more than one entry from the end. The next install takes that mark for the
+// text's end, as it does any mark among the last 128 bytes, when such bytes follow it to the end
+// of the file; so its own entry takes their place and is seen.
+std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const std::string& staged) {
+  if (auto fault = LeaveMarkAlone(list, end)) {
+    return fault;
+  }
+  if (auto fault = WriteFault(list.WriteAt(end.text_end + 1, std::string_view(staged).substr(1)),
+                              StopPlace::kStageEntry)) {
+    return fault;
   }
   if (auto fault = WriteFault(list.Flush(), StopPlace::kFlushStagedEntry)) {
     return fault;
@@ -115,14 +146,22 @@ std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const st
   return WriteFault(list.Flush(), StopPlace::kFlushEntry);
 }
 
-// Takes the entry out of the text in one step first (the old tail begins with its mark; without
-// a tail, cutting back to the old size does it), then puts back the old bytes. Its own failures
-// go unreported: the first fault is the one that counts.
+// Takes the entry out of the text in one step first, by the old mark in its first byte's place
+// or by cutting back to the text's end, then puts back the old bytes; each step reaches the disk
+// before the next, so that none of them leaves old bytes behind new ones. Its own failures go
+// unreported: the first fault is the one that counts.
 void RestoreList(ListFile& list, const ListEnd& end) {
-  if (!end.cut_tail.empty() && list.WriteAt(end.text_end, end.cut_tail) != 0) {
+  const bool has_mark = HasMarkAtTextEnd(end);
+  const std::int64_t kept = has_mark ? end.text_end + 1 : end.text_end;
+  const std::string_view mark(&kEndOfFileMark, 1);
+  if (has_mark && (list.WriteAt(end.text_end, mark) != 0 || list.Flush() != 0)) {
     return;
   }
-  if (list.CutAt(end.size) == 0) {
+  if (list.CutAt(kept) != 0 || list.Flush() != 0) {
+    return;
+  }
+  const std::string_view old_bytes = std::string_view(end.cut_tail).substr(has_mark ? 1 : 0);
+  if (!old_bytes.empty() && list.WriteAt(kept, old_bytes) == 0) {
     list.Flush();
   }
 }

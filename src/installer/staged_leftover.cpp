@@ -1,48 +1,102 @@
 #include "installer/staged_leftover.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace installer {
 namespace {
 
+constexpr char kLost = '\0';  // a byte of a sector that never reached the disk; stands for any
 constexpr unsigned char kFirstAnswerByte = 32;  // the console takes no control byte into an answer
 
-bool IsAnswer(std::string_view text) {
-  return text.size() <= console::LineBuffer::kMaxLength &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= kFirstAnswerByte; });
+// One part of an entry: an answer (bytes of the console's line, up to its length), or a text
+// that stands in every entry.
+struct EntryPart {
+  bool is_answer;
+  std::string_view text;
+};
+
+constexpr std::string_view kMiddle = "\\QUIMBREL.EXE * ";
+constexpr std::string_view kNameLine = "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
+static_assert(kMiddle.substr(0, ModuleExe.size()) == ModuleExe);
+static_assert(kNameLine.substr(2, CodedName.size()) == CodedName);
+
+// A module directory, the program file and separator, a host directory, and the name line.
+constexpr EntryPart kEntryParts[] = {{true, {}}, {false, kMiddle}, {true, {}}, {false, kNameLine}};
+
+bool IsAnswerByte(char c) {
+  return c == kLost || static_cast<unsigned char>(c) >= kFirstAnswerByte;
 }
 
-// A module directory, the program file, the separator and a host directory. An answer may hold
-// the program file and the separator itself, so each place where they stand is tried.
-bool IsProgramLine(std::string_view line) {
-  const std::string middle = std::string(ModuleExe) + " * ";
-  for (std::size_t at = line.find(middle); at != std::string_view::npos;
-       at = line.find(middle, at + 1)) {
-    if (IsAnswer(line.substr(0, at)) && IsAnswer(line.substr(at + middle.size()))) {
+bool MatchesText(std::string_view bytes, std::string_view text) {
+  return std::equal(bytes.begin(), bytes.end(), text.begin(),
+                    [](char got, char wanted) { return got == kLost || got == wanted; });
+}
+
+// Whether `bytes` are `parts` in turn, or, where `may_end_early`, their beginning. An answer may
+// hold the program file and the separator itself, so each length it can have is tried.
+bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, bool may_end_early) {
+  if (bytes.empty()) {
+    return parts.empty() || may_end_early;
+  }
+  if (parts.empty()) {
+    return false;
+  }
+  const EntryPart& part = parts.front();
+  if (!part.is_answer) {
+    const std::size_t compared = std::min(bytes.size(), part.text.size());
+    if (!MatchesText(bytes.substr(0, compared), part.text)) {
+      return false;
+    }
+    return compared < part.text.size()
+               ? may_end_early
+               : MatchesParts(bytes.substr(compared), parts.subspan(1), may_end_early);
+  }
+  for (std::size_t length = 0;; ++length) {
+    if (MatchesParts(bytes.substr(length), parts.subspan(1), may_end_early)) {
       return true;
     }
+    if (length == console::LineBuffer::kMaxLength || length == bytes.size() ||
+        !IsAnswerByte(bytes[length])) {
+      return false;
+    }
   }
-  return false;
+}
+
+// A sector that reached the disk holds none of the zero bytes that a lost one reads as; an entry
+// has no zero byte of its own.
+bool LostOnlyInWholeSectors(std::string_view bytes, std::int64_t offset) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto into_sector =
+        static_cast<std::size_t>((offset + static_cast<std::int64_t>(at)) % kSectorBytes);
+    const std::string_view piece =
+        bytes.substr(at, static_cast<std::size_t>(kSectorBytes) - into_sector);
+    const auto lost = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), kLost));
+    if (lost != 0 && lost != piece.size()) {
+      return false;
+    }
+    at += piece.size();
+  }
+  return true;
 }
 
 }  // namespace
 
-bool IsStagedLeftover(std::string_view after_mark, bool needs_line_end) {
-  const std::string name_line = "\r\n" + std::string(CodedName) + "\r\n";
-  if (after_mark.size() < name_line.size() ||
-      after_mark.substr(after_mark.size() - name_line.size()) != name_line) {
+bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool needs_line_end) {
+  if (after_mark.empty() || after_mark.size() > kLongestStagedLeftover ||
+      !LostOnlyInWholeSectors(after_mark, offset)) {
     return false;
   }
-  const std::string_view program_line = after_mark.substr(0, after_mark.size() - name_line.size());
+  const bool may_end_early =
+      (offset + static_cast<std::int64_t>(after_mark.size())) % kPageBytes == 0;
   if (needs_line_end) {
-    return !program_line.empty() && program_line.front() == '\n' &&
-           IsProgramLine(program_line.substr(1));
+    return (after_mark.front() == '\n' || after_mark.front() == kLost) &&
+           MatchesParts(after_mark.substr(1), kEntryParts, may_end_early);
   }
   // The mark stands where the line's first byte was. A backslash in its place fits both ways the
   // line can begin: a module directory's first character, or the program file's own backslash.
-  return IsProgramLine("\\" + std::string(program_line));
+  return MatchesParts("\\" + std::string(after_mark), kEntryParts, may_end_early);
 }
 
 }  // namespace installer

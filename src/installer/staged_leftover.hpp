@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/line_editor.hpp"
@@ -14,10 +15,19 @@ namespace installer {
 inline constexpr std::size_t kLongestStagedLeftover =
     2 + 2 * console::LineBuffer::kMaxLength + ModuleExe.size() + 3 + 2 + CodedName.size() + 2 - 1;
 
-// Whether `after_mark`, every byte that follows a byte 26 up to the end of the list, is exactly
-// what this program's append lands there before the one byte that joins the entry to the text:
-// the rest of one entry behind the line end it gives a text that does not end with one
-// (`needs_line_end`), or else the entry without its first byte.
-bool IsStagedLeftover(std::string_view after_mark, bool needs_line_end);
+// A power failure loses whole sectors of a write whose new size reached the disk: they read
+// as zero bytes.
+inline constexpr std::int64_t kSectorBytes = 512;
+// A write that a kill interrupts stops at a page of the file.
+inline constexpr std::int64_t kPageBytes = 4096;
+
+// Whether `after_mark`, every byte that follows a byte 26 up to the end of the list, is what
+// this program's append can leave there before the one byte that joins its entry to the text:
+// the rest of one entry, behind the line end it gives a text that does not end with one
+// (`needs_line_end`), or else the entry without its first byte. Also accepted: that rest with
+// whole sectors of zero bytes in place of what a power failure kept off the disk, or cut short
+// at a page where a kill stopped the write. `offset` is the list's offset of the first byte of
+// `after_mark`, where sectors and pages are counted from.
+bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool needs_line_end);
 
 }  // namespace installer

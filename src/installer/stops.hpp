@@ -14,6 +14,8 @@ enum class StopPlace : std::uint16_t {
   kMeasureList = 0x0021,
   kReadListTail = 0x0022,
   kLockList = 0x0024,
+  kWriteMark = 0x0025,
+  kFlushMark = 0x0026,
   kStageEntry = 0x0030,
   kCutListTail = 0x0031,
   kFlushStagedEntry = 0x0032,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,16 +27,48 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 int ErrorOf(int result) { return result == 0 ? 0 : errno; }
 
-// An open-file-description lock rather than flock: it is the POSIX record lock that lockf, fcntl
-// users, NFS servers, Samba and Wine's LockFileEx all see, so the Windows build of this program
-// and the game run under Wine or from a share are held off too; flock locks are a separate kind
-// on local file systems. Like flock, and unlike a classic fcntl lock, it belongs to this open
-// file and not to the process, so no other descriptor of the same file can release it.
-int TryLock(int fd) {
+// An open-file-description lock: it is the POSIX record lock that lockf, fcntl users, NFS
+// servers, Samba and Wine's LockFileEx all see, so the Windows build of this program and the game
+// run under Wine or from a share are held off too. Like flock, and unlike a classic fcntl lock,
+// it belongs to this open file and not to the process, so no other descriptor of the same file
+// can release it.
+int TryRecordLock(int fd) {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, however it grows
   return ErrorOf(RetryInterrupted([&] { return fcntl(fd, F_OFD_SETLK, &whole); }));
+}
+
+// flock locks are a kind of their own on local file systems, which scripts that serialise their
+// changes with flock(1) take; an install holds both kinds.
+int TryFileLock(int fd) {
+  return ErrorOf(RetryInterrupted([&] { return flock(fd, LOCK_EX | LOCK_NB); }));
+}
+
+// Always the record lock first, then the other: two installers that each hold one of them never
+// wait for each other.
+int TryBothLocks(int fd, bool& has_record_lock) {
+  if (!has_record_lock) {
+    if (const int error = TryRecordLock(fd); error != 0) {
+      return error;
+    }
+    has_record_lock = true;
+  }
+  return TryFileLock(fd);
+}
+
+bool IsRegularFile(const struct stat& status) { return S_ISREG(status.st_mode); }
+
+// What was opened is a regular file still, which reads and writes without waiting anyway.
+int CheckOpened(int fd) {
+  struct stat status {};
+  if (RetryInterrupted([&] { return fstat(fd, &status); }) != 0) {
+    return errno;
+  }
+  if (!IsRegularFile(status)) {
+    return EACCES;
+  }
+  return ErrorOf(fcntl(fd, F_SETFL, 0));
 }
 
 bool IsHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
@@ -50,16 +83,30 @@ ListFile::~ListFile() {
   }
 }
 
-// The duplicate shares the open file, its offset and its lock; the lock lasts until both are
-// closed.
+// A name that is no regular file is refused before it is opened, since opening some devices
+// acts on them (a tape rewinds, a modem line is raised); the open itself neither waits for a
+// pipe's other end nor takes a terminal as the program's own, and what was opened is checked
+// again, in case the name changed meanwhile. The duplicate shares the open file, its offset and
+// its lock; the lock lasts until both are closed.
 int ListFile::Open(const std::string& name) {
-  const int fd = RetryInterrupted([&] { return open(name.c_str(), O_RDWR | O_CLOEXEC); });
+  struct stat status {};
+  if (RetryInterrupted([&] { return stat(name.c_str(), &status); }) != 0) {
+    return errno;
+  }
+  if (!IsRegularFile(status)) {
+    return EACCES;
+  }
+  const int fd = RetryInterrupted(
+      [&] { return open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
   if (fd < 0) {
     return errno;
   }
-  const int spare = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (spare < 0) {
-    const int error = errno;
+  int error = CheckOpened(fd);
+  const int spare = error == 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  if (error == 0 && spare < 0) {
+    error = errno;
+  }
+  if (error != 0) {
     close(fd);
     return error;
   }
@@ -71,8 +118,9 @@ int ListFile::Open(const std::string& name) {
 int ListFile::Lock(std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   std::chrono::milliseconds retry = kFirstRetry;
+  bool has_record_lock = false;
   for (;;) {
-    const int error = TryLock(Descriptor(handle_));
+    const int error = TryBothLocks(Descriptor(handle_), has_record_lock);
     const Clock::time_point now = Clock::now();
     if (!IsHeldByAnother(error) || now >= deadline) {
       return error;

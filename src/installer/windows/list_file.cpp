@@ -70,8 +70,8 @@ ListFile::~ListFile() {
 }
 
 // Others may read and write the list meanwhile, as on POSIX: the lock is what
-// holds installers off. The duplicate is a second handle of the same open file,
-// which keeps the lock until both are closed.
+// holds installers off. A device or a pipe in the list's place is no list. The duplicate is a
+// second handle of the same open file, which keeps the lock until both are closed.
 int ListFile::Open(const std::string& name) {
   const HANDLE file = CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -79,8 +79,12 @@ int ListFile::Open(const std::string& name) {
   if (file == INVALID_HANDLE_VALUE) return LastError();
   HANDLE spare = nullptr;
   const HANDLE process = GetCurrentProcess();
-  if (!DuplicateHandle(process, file, process, &spare, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    const int error = LastError();
+  const int error =
+      GetFileType(file) != FILE_TYPE_DISK ? ERROR_ACCESS_DENIED
+      : !DuplicateHandle(process, file, process, &spare, 0, FALSE, DUPLICATE_SAME_ACCESS)
+          ? LastError()
+          : 0;
+  if (error != 0) {
     CloseHandle(file);
     return error;
   }

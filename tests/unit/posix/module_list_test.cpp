@@ -440,11 +440,19 @@ class MountedListTest : public ModuleListTest {
   bool mounted_ = false;
 };
 
-class FullDiskTest : public MountedListTest, public ::testing::WithParamInterface<ContentCase> {};
+struct FullDiskCase {
+  const char* name;
+  std::string old_bytes;
+  StopPlace place;  // the write that meets the full disk
+};
+
+void PrintTo(const FullDiskCase& full, std::ostream* out) { *out << full.name; }
+
+class FullDiskTest : public MountedListTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
 // The list's last block is full, has a few bytes of room, or ends in a mark and
-// a short tail: the entry meets a full disk at once or after a short write, and
-// the list is put back each time.
+// a short tail: the mark or the entry meets a full disk at once or after a
+// short write, and the list is put back each time.
 TEST_P(FullDiskTest, ListIsPutBackWhenTheDiskIsFull) {
   WriteBytes(disk_ / ListFileName, GetParam().old_bytes);
   FillDisk();
@@ -453,20 +461,17 @@ TEST_P(FullDiskTest, ListIsPutBackWhenTheDiskIsFull) {
 
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, kDiskFull);
-  EXPECT_EQ(fault->place, StopPlace::kStageEntry);
+  EXPECT_EQ(fault->place, GetParam().place);
   EXPECT_EQ(ReadBytes(disk_ / ListFileName), GetParam().old_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, FullDiskTest,
-                         ::testing::Values(ContentCase{"LastBlockFull", EndedText(4096), ""},
-                                           ContentCase{"RoomForAFewBytes", EndedText(4090), ""},
-                                           ContentCase{"MarkAndTailInTheLastBlock",
-                                                       EndedText(4088) + "\x1a"
-                                                                         "jjjjjjj",
-                                                       ""}),
-                         [](const ::testing::TestParamInfo<ContentCase>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FullDiskTest,
+    ::testing::Values(FullDiskCase{"LastBlockFull", EndedText(4096), StopPlace::kWriteMark},
+                      FullDiskCase{"RoomForAFewBytes", EndedText(4090), StopPlace::kStageEntry},
+                      FullDiskCase{"MarkAndTailInTheLastBlock",
+                                   EndedText(4088) + "\x1a" + "jjjjjjj", StopPlace::kStageEntry}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
 
 TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
   WriteBytes(disk_ / ListFileName, kLines);
