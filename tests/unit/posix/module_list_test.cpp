@@ -6,15 +6,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/loop.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +133,31 @@ std::string Leftover(bool line_end_first, std::string_view module_dir, std::stri
 const std::string kLongest(126, 'a');  // an answer as long as the console takes
 const std::string kLongHost = "C:\\" + std::string(120, 'h');
 
+// A leftover whose mark stands just before the list's second sector, and which ends in it.
+const std::string kBeforeSectors = EndedText(450);
+const std::string kAcrossSectors = kBeforeSectors + Leftover(false, kLongest, kLongHost);
+
+// `list` with the bytes from `from` on that lie in sector `sector` read as zero bytes, as when a
+// power failure kept them off the disk while the list's new size reached it.
+std::string WithSectorLost(std::string list, std::size_t from, std::size_t sector) {
+  constexpr std::size_t kSector = 512;
+  for (std::size_t at = std::max(from, sector * kSector);
+       at < std::min(list.size(), (sector + 1) * kSector); ++at) {
+    list[at] = '\0';
+  }
+  return list;
+}
+
+// The leftover of a write that a kill stopped at the end of the list's first page, 4096 bytes.
+const std::string kCutAtAPage =
+    (EndedText(3800) + Leftover(false, kLongest, kLongHost)).substr(0, 4096);
+const std::string kCutElsewhere = kCutAtAPage.substr(0, 4090);
+const std::string kZerosInsideASector = [] {
+  std::string list = kAcrossSectors;
+  list.replace(600, 3, 3, '\0');
+  return list;
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
     ::testing::Values(
@@ -177,7 +208,25 @@ INSTANTIATE_TEST_SUITE_P(
                     kLines + Leftover(false, kLongest + "a", kLongHost),
                     kLines + Leftover(false, kLongest + "a", kLongHost)},
         ContentCase{"ControlByteInAnAnswer", kLines + Leftover(false, kLongest, kLongHost + "\t"),
-                    kLines + Leftover(false, kLongest, kLongHost + "\t")}),
+                    kLines + Leftover(false, kLongest, kLongHost + "\t")},
+        // What a power failure leaves: the mark lost at the very end, sectors of the leftover
+        // lost, or a write cut short at a page by a kill; only those shapes give way.
+        ContentCase{"LostMarkAfterLineEnd", kLines + std::string(1, '\0'), kLines},
+        ContentCase{"LostMarkAfterUnendedLine", "C:\\OLD" + std::string(1, '\0'), "C:\\OLD\r\n"},
+        ContentCase{"LostMarkIsTheWholeList", std::string(1, '\0'), ""},
+        ContentCase{"TwoZeroBytesAtTheEndStay", kLines + std::string(2, '\0'),
+                    kLines + std::string(2, '\0') + "\r\n"},
+        ContentCase{"LeftoverWithItsFirstSectorLost",
+                    WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0), kBeforeSectors},
+        ContentCase{"LeftoverWithItsLastSectorLost",
+                    WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 1), kBeforeSectors},
+        ContentCase{"LeftoverWhollyLost",
+                    WithSectorLost(WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0),
+                                   kBeforeSectors.size() + 1, 1),
+                    kBeforeSectors},
+        ContentCase{"ZeroBytesInsideASectorStay", kZerosInsideASector, kZerosInsideASector},
+        ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
+        ContentCase{"LeftoverCutShortElsewhereStays", kCutElsewhere, kCutElsewhere + "\r\n"}),
     [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
 
 TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
@@ -353,6 +402,91 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
 
   EXPECT_EQ(error, 5);
   EXPECT_EQ(ReadBytes(List()), kLines);
+}
+
+// Anything but a regular file in the list's place, reached through a symbolic link or not, is
+// refused at the open with access denied; nothing is read from it or written to it, and opening
+// it does not wait. Each install runs in a child that an alarm ends if it waits.
+class NonRegularListTest : public ModuleListTest {
+ protected:
+  void ExpectRefused() const {
+    const int error = InstallInChild([] { alarm(10); }, StateFor("D:\\ADDON"));
+    EXPECT_EQ(error, 5);
+    const auto fault = Install(StateFor("D:\\ADDON"));
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->place, StopPlace::kOpenList);
+  }
+};
+
+TEST_F(NonRegularListTest, PipeWithNoOtherEnd) {
+  ASSERT_EQ(mkfifo(List().c_str(), 0644), 0);
+
+  ExpectRefused();
+
+  const int reader = open(List().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "bytes were written into the pipe";
+  close(reader);
+}
+
+TEST_F(NonRegularListTest, TerminalDevice) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  fs::create_symlink(ptsname(master), List());
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);  // keeps it readable
+  ASSERT_GE(slave, 0);
+  ASSERT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
+
+  ExpectRefused();
+
+  char byte = 0;
+  EXPECT_EQ(read(master, &byte, 1), -1) << "bytes were written to the terminal";
+  EXPECT_EQ(errno, EAGAIN);
+  close(slave);
+  close(master);
+}
+
+TEST_F(NonRegularListTest, Socket) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(List().string().size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, List().c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+
+  ExpectRefused();
+
+  close(listener);
+}
+
+// A loop device over a small file stands for a disk: its bytes stay as they were.
+TEST_F(NonRegularListTest, BlockDevice) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to set up a loop device";
+  const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) GTEST_SKIP() << "no loop devices here: " << std::strerror(errno);
+  const int number = ioctl(control, LOOP_CTL_GET_FREE);
+  close(control);
+  ASSERT_GE(number, 0) << std::strerror(errno);
+  const fs::path backing = directory_ / "DISK.IMG";
+  const std::string disk_bytes = kLines + std::string(4096 - kLines.size(), 'd');
+  WriteBytes(backing, disk_bytes);
+  const std::string device = "/dev/loop" + std::to_string(number);
+  const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
+  const int backing_fd = open(backing.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(loop, 0) << device << ": " << std::strerror(errno);
+  ASSERT_EQ(ioctl(loop, LOOP_SET_FD, backing_fd), 0) << std::strerror(errno);
+  close(backing_fd);
+  fs::create_symlink(device, List());
+
+  ExpectRefused();
+
+  ioctl(loop, LOOP_CLR_FD, 0);
+  close(loop);
+  EXPECT_TRUE(ReadBytes(backing) == disk_bytes) << "the device's bytes changed";
 }
 
 // The install needs two descriptors of the list: room for none or for one alone is refused
