@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -112,11 +113,22 @@ std::chrono::milliseconds ProcessorTime(pid_t pid) {
   return std::chrono::milliseconds((user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
-// Another process that holds a POSIX record lock on the whole list, the kind lockf and fcntl
-// take, until it is let go.
-class RecordLockHolder {
+// The kinds of lock that other programs take on the whole list: a POSIX record lock, as lockf
+// and fcntl take, and a flock lock, as flock(1) takes.
+enum class LockKind { kRecord, kFlock };
+
+bool TakeLock(int fd, LockKind kind) {
+  if (kind == LockKind::kFlock) return flock(fd, LOCK_EX | LOCK_NB) == 0;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  return fcntl(fd, F_SETLK, &whole) == 0;
+}
+
+// Another process that holds a lock of one kind on the whole list until it is let go.
+class LockHolder {
  public:
-  explicit RecordLockHolder(const fs::path& list) {
+  LockHolder(const fs::path& list, LockKind kind) {
     int ready[2];
     int release[2];
     if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
@@ -124,11 +136,8 @@ class RecordLockHolder {
     if (pid_ == 0) {
       close(ready[0]);
       close(release[1]);
-      struct flock whole {};
-      whole.l_type = F_WRLCK;
-      whole.l_whence = SEEK_SET;
       const int fd = open(list.c_str(), O_RDWR);
-      if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(1);
+      if (fd < 0 || !TakeLock(fd, kind)) _exit(1);
       (void)!write(ready[1], "!", 1);
       char byte = 0;
       (void)!read(release[0], &byte, 1);  // end of file once the test lets go
@@ -141,9 +150,9 @@ class RecordLockHolder {
     held_ = read(ready[0], &byte, 1) == 1;
     close(ready[0]);
   }
-  ~RecordLockHolder() { Release(); }
-  RecordLockHolder(const RecordLockHolder&) = delete;
-  RecordLockHolder& operator=(const RecordLockHolder&) = delete;
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
 
   bool held() const { return held_; }
 
@@ -476,11 +485,13 @@ TEST_F(InstallEndToEnd, TwoInstallersReleasedTogetherBothAddTheirEntry) {
   }
 }
 
-// The installer waits for another process's lock without spinning, and installs once it is
-// let go.
-TEST_F(InstallEndToEnd, LockedListWaitsForItsHolderThenInstalls) {
+class LockedList : public InstallEndToEnd, public ::testing::WithParamInterface<LockKind> {};
+
+// The installer waits for another process's lock of either kind without spinning, and installs
+// once it is let go.
+TEST_P(LockedList, WaitsForItsHolderThenInstalls) {
   WriteBytes(List(), kEndedList);
-  RecordLockHolder holder(List());
+  LockHolder holder(List(), GetParam());
   ASSERT_TRUE(holder.held());
   const auto session = Start();
   Configure(*session, directory_.string(), kModuleDir);
@@ -496,6 +507,11 @@ TEST_F(InstallEndToEnd, LockedListWaitsForItsHolderThenInstalls) {
   EXPECT_TRUE(AwaitInstalled(*session));
   EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LockedList, ::testing::Values(LockKind::kRecord, LockKind::kFlock),
+                         [](const ::testing::TestParamInfo<LockKind>& param) {
+                           return param.param == LockKind::kFlock ? "Flock" : "RecordLock";
+                         });
 
 // Another installer's kind of lock, held here through a descriptor of the test's own, outlasts
 // the wait: the lock violation is reported and the list is left as it was.
