@@ -392,6 +392,7 @@ struct KillCase {
   const char* name;
   const std::string* list;
   std::string module_dir;
+  std::optional<std::string> killed_module_dir;  // of an earlier install killed before it joined
 };
 
 void PrintTo(const KillCase& kill, std::ostream* out) { *out << kill.name; }
@@ -408,10 +409,15 @@ TEST_P(KillDuringInstall, LeavesTheEntryWholeOrAbsentAndTheNextInstallVisible) {
   const KillCase& kill = GetParam();
   const std::string entry = Entry(kill.module_dir);
   const std::string text_before = TextOf(*kill.list);
-  const std::string text_after =
-      text_before + (text_before.empty() || text_before.back() == '\n' ? "" : "\r\n") + entry;
+  const std::string line_end = text_before.empty() || text_before.back() == '\n' ? "" : "\r\n";
+  const std::string text_after = text_before + line_end + entry;
+  // What the earlier install left: its mark where the text ended, then the rest of its entry.
+  const std::string list =
+      kill.killed_module_dir
+          ? text_before + "\x1a" + (line_end + Entry(*kill.killed_module_dir)).substr(1)
+          : *kill.list;
   const fs::path trace = directory_.parent_path() / (directory_.filename().string() + ".trace");
-  WriteBytes(List(), *kill.list);
+  WriteBytes(List(), list);
   {
     const auto session = Start(UnderStrace({}, trace.string()));
     ASSERT_TRUE(Install(*session, kill.module_dir));
@@ -436,7 +442,7 @@ TEST_P(KillDuringInstall, LeavesTheEntryWholeOrAbsentAndTheNextInstallVisible) {
   for (const auto& [call, count] : calls) {
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(call + " #" + std::to_string(n));
-      WriteBytes(List(), *kill.list);
+      WriteBytes(List(), list);
       const auto session = Start(UnderStrace({call + ":signal=SIGKILL:when=" + std::to_string(n)}));
       EXPECT_FALSE(Install(*session, kill.module_dir));
       EXPECT_EQ(session->WaitForExit(kLongWait), kKilled);
@@ -451,12 +457,22 @@ TEST_P(KillDuringInstall, LeavesTheEntryWholeOrAbsentAndTheNextInstallVisible) {
 }
 
 // The staged part of a long entry lies further back than the last 128 bytes; a short one
-// overwrites only part of a longer tail, which the install cuts off.
+// would overwrite only part of a longer tail. Behind the leftover of an earlier killed install,
+// longer or shorter than the new entry, further back than 128 bytes or not, the kills come in a
+// row: whatever the second leaves, the third install's entry is seen.
+const std::string kMiddleModuleDir = "D:\\" + std::string(60, 'n');
 INSTANTIATE_TEST_SUITE_P(
     Answers, KillDuringInstall,
-    ::testing::Values(KillCase{"ShortAnswersOverALongerTail", &kMarkedList, kModuleDir},
-                      KillCase{"LongAnswersAfterAnUnendedLine", &kMarkedList, kLongModuleDir},
-                      KillCase{"LongAnswersAfterALineEnd", &kEndedList, kLongModuleDir}),
+    ::testing::Values(
+        KillCase{"ShortAnswersOverALongerTail", &kMarkedList, kModuleDir, std::nullopt},
+        KillCase{"LongAnswersAfterAnUnendedLine", &kMarkedList, kLongModuleDir, std::nullopt},
+        KillCase{"LongAnswersAfterALineEnd", &kEndedList, kLongModuleDir, std::nullopt},
+        KillCase{"ShortAnswersOverALongerLeftover", &kEndedList, kModuleDir, kLongModuleDir},
+        KillCase{"LongAnswersOverAShorterLongLeftover", &kEndedList, kLongModuleDir,
+                 kMiddleModuleDir},
+        KillCase{"LongAnswersOverAShortLeftover", &kEndedList, kLongModuleDir, kModuleDir},
+        KillCase{"ShortAnswersOverALongLeftoverAfterAnUnendedLine", &kMarkedList, kModuleDir,
+                 kLongModuleDir}),
     [](const ::testing::TestParamInfo<KillCase>& param) { return param.param.name; });
 
 // Two installers configured for different modules and released within a moment of each other,
