@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,13 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/crash_states.hpp"
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
@@ -35,10 +38,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Configure;
+using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectSameModes;
 using testing_support::PtySession;
 using testing_support::ReadBytes;
+using testing_support::ReadFileCalls;
 using testing_support::SessionOptions;
 using testing_support::Shows;
 using testing_support::ShowsMenu;
@@ -474,6 +479,69 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"ShortAnswersOverALongLeftoverAfterAnUnendedLine", &kMarkedList, kModuleDir,
                  kLongModuleDir}),
     [](const ::testing::TestParamInfo<KillCase>& param) { return param.param.name; });
+
+struct CrashCase {
+  const char* name;
+  std::string list;
+};
+
+void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
+
+class CrashDuringInstall : public InstallEndToEnd,
+                           public ::testing::WithParamInterface<CrashCase> {};
+
+// One install's calls on the list are recorded; from them, every content that a power failure
+// at any moment may leave on the disk (see CrashStates for the model). In each, the game sees
+// the old text, the old text with the whole entry, or at worst the old text and one zero byte;
+// and the next install, run on it, leaves the old text, the first entry if it was seen, then its
+// own, and nothing else.
+TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
+  if (!CanTrace()) GTEST_SKIP() << "needs strace";
+  const std::string& list = GetParam().list;
+  const std::string text_before = TextOf(list);
+  const std::string line_end = text_before.back() == '\n' ? "" : "\r\n";
+  const std::string text_after = text_before + line_end + Entry(kLongModuleDir);
+  const fs::path record = directory_.parent_path() / (directory_.filename().string() + ".trace");
+  WriteBytes(List(), list);
+  {
+    SessionOptions options = UnderStrace({}, record.string());
+    options.argv.insert(options.argv.begin() + 1, {"-xx", "-s", "4096"});
+    const auto session = Start(options);
+    ASSERT_TRUE(Install(*session, kLongModuleDir));
+    ASSERT_EQ(ReadBytes(List()), text_after);
+  }
+  const std::set<std::string> states = CrashStates(list, ReadFileCalls(record));
+  fs::remove(record);
+  ASSERT_TRUE(std::any_of(states.begin(), states.end(), [](const std::string& state) {
+    return state.find('\0') != state.npos;
+  })) << "no state with bytes lost";
+
+  for (const std::string& state : states) {
+    SCOPED_TRACE(std::to_string(state.size()) + " bytes, " +
+                 std::to_string(std::count(state.begin(), state.end(), '\0')) + " of them zero");
+    const std::string shown = TextOf(state);
+    EXPECT_TRUE(shown == text_before || shown == text_after || shown == text_before + '\0')
+        << shown.size() << " bytes of text";
+    WriteBytes(List(), state);
+    const auto next = Start();
+    EXPECT_TRUE(Install(*next));
+    const std::string kept = shown == text_after ? text_after : text_before + line_end;
+    EXPECT_EQ(ReadBytes(List()), kept + Entry());
+  }
+}
+
+// Lists whose end lies a few bytes before a sector's end, so that the entry's bytes fall into
+// two sectors.
+const std::string kLongerList = Repeated(kEndedList, 11);
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CrashDuringInstall,
+    ::testing::Values(CrashCase{"EndsWithLineEnd", kLongerList},
+                      CrashCase{"NoFinalLineEnd", kLongerList + "C:\\OLD"},
+                      CrashCase{"MarkWithJunkBehind", kLongerList + "\x1a" + std::string(100, 'j')},
+                      CrashCase{"LeftoverOfAKilledInstall",
+                                kLongerList + "\x1a" +
+                                    ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)}),
+    [](const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; });
 
 // Two installers configured for different modules and released within a moment of each other,
 // round after round: one waits for the other, so the list's text gains both entries whole.
