@@ -105,6 +105,22 @@ TEST_F(WindowsListFileTest, OpenFaultsHaveTheProgramsNumbers) {
   }
 }
 
+// A device or a pipe in the list's place is no list: access denied, before anything is read or
+// written (the null device would take every write and an install would say INSTALLED).
+TEST_F(WindowsListFileTest, DeviceOrPipeIsDenied) {
+  const std::wstring pipe_name =
+      L"\\\\.\\pipe\\quimbrel-list-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
+                                       PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  for (const std::string& name :
+       {std::string("NUL"), std::string(pipe_name.begin(), pipe_name.end())}) {
+    ListFile list;
+    EXPECT_EQ(ErrorNumberFor(list.Open(name), FileOperation::kOpenFile), 5) << name;
+  }
+  CloseHandle(pipe);
+}
+
 TEST_F(WindowsListFileTest, ReadsWritesCutsAndMeasuresAtOffsets) {
   WriteBytes(List(), "0123456789");
   ListFile list;
