@@ -11,12 +11,12 @@ namespace installer {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+constexpr std::string_view kMarkAlone(&kEndOfFileMark, 1);
 constexpr std::size_t kSearchedBytes = 128;  // a mark among these ends the text, whatever follows
 constexpr std::size_t kTailBytes = 512;      // the one block read of the list's end
 // Any mark that may end the text, and the byte before it, lie within the block: in a longer list
 // the mark is never the block's first byte.
 static_assert(kTailBytes > kSearchedBytes && kTailBytes > kLongestStagedLeftover + 1);
-constexpr std::string_view kLineEnd = "\r\n";
 // Long enough for any other install to finish, short enough that an operator waits it out.
 constexpr std::chrono::seconds kLockWait{5};
 
@@ -100,8 +100,7 @@ bool HasMarkAtTextEnd(const ListEnd& end) {
 std::optional<FileFault> LeaveMarkAlone(ListFile& list, const ListEnd& end) {
   const bool has_mark = HasMarkAtTextEnd(end);
   if (!has_mark) {
-    const std::string_view mark(&kEndOfFileMark, 1);
-    if (auto fault = WriteFault(list.WriteAt(end.text_end, mark), StopPlace::kWriteMark)) {
+    if (auto fault = WriteFault(list.WriteAt(end.text_end, kMarkAlone), StopPlace::kWriteMark)) {
       return fault;
     }
   }
@@ -153,8 +152,7 @@ std::optional<FileFault> WriteEntry(ListFile& list, const ListEnd& end, const st
 void RestoreList(ListFile& list, const ListEnd& end) {
   const bool has_mark = HasMarkAtTextEnd(end);
   const std::int64_t kept = has_mark ? end.text_end + 1 : end.text_end;
-  const std::string_view mark(&kEndOfFileMark, 1);
-  if (has_mark && (list.WriteAt(end.text_end, mark) != 0 || list.Flush() != 0)) {
+  if (has_mark && (list.WriteAt(end.text_end, kMarkAlone) != 0 || list.Flush() != 0)) {
     return;
   }
   if (list.CutAt(kept) != 0 || list.Flush() != 0) {
@@ -167,7 +165,7 @@ void RestoreList(ListFile& list, const ListEnd& end) {
 }
 
 std::string StagedEntry(std::string_view entry, const ListEnd& end) {
-  std::string staged = end.needs_line_end ? std::string(kLineEnd) : std::string();
+  std::string staged = end.needs_line_end ? std::string(ListLineEnd) : std::string();
   staged += entry;
   return staged;
 }
@@ -177,11 +175,11 @@ std::string StagedEntry(std::string_view entry, const ListEnd& end) {
 std::string BuildModuleEntry(const InstallerState& state) {
   std::string entry = state.ModuleDir;
   entry += ModuleExe;
-  entry += " * ";
+  entry += EntrySeparator;
   entry += state.HostDir;
-  entry += kLineEnd;
+  entry += ListLineEnd;
   entry += CodedName;
-  entry += kLineEnd;
+  entry += ListLineEnd;
   return entry;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace installer {
 namespace {
@@ -14,16 +15,18 @@ constexpr unsigned char kFirstAnswerByte = 32;  // the console takes no control 
 // that stands in every entry.
 struct EntryPart {
   bool is_answer;
-  std::string_view text;
+  std::string text;
 };
 
-constexpr std::string_view kMiddle = "\\QUIMBREL.EXE * ";
-constexpr std::string_view kNameLine = "\r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n";
-static_assert(kMiddle.substr(0, ModuleExe.size()) == ModuleExe);
-static_assert(kNameLine.substr(2, CodedName.size()) == CodedName);
-
 // A module directory, the program file and separator, a host directory, and the name line.
-constexpr EntryPart kEntryParts[] = {{true, {}}, {false, kMiddle}, {true, {}}, {false, kNameLine}};
+const std::vector<EntryPart>& EntryParts() {
+  static const std::vector<EntryPart> parts = {
+      {true, {}},
+      {false, std::string(ModuleExe) + std::string(EntrySeparator)},
+      {true, {}},
+      {false, std::string(ListLineEnd) + std::string(CodedName) + std::string(ListLineEnd)}};
+  return parts;
+}
 
 bool IsAnswerByte(char c) {
   return c == kLost || static_cast<unsigned char>(c) >= kFirstAnswerByte;
@@ -92,11 +95,12 @@ bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool nee
       (offset + static_cast<std::int64_t>(after_mark.size())) % kPageBytes == 0;
   if (needs_line_end) {
     return (after_mark.front() == '\n' || after_mark.front() == kLost) &&
-           MatchesParts(after_mark.substr(1), kEntryParts, may_end_early);
+           MatchesParts(after_mark.substr(1), EntryParts(), may_end_early);
   }
   // The mark stands where the line's first byte was. A backslash in its place fits both ways the
   // line can begin: a module directory's first character, or the program file's own backslash.
-  return MatchesParts("\\" + std::string(after_mark), kEntryParts, may_end_early);
+  return MatchesParts(std::string(ModuleExe.substr(0, 1)) + std::string(after_mark), EntryParts(),
+                      may_end_early);
 }
 
 }  // namespace installer

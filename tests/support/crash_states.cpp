@@ -43,10 +43,11 @@ std::string BytesOf(std::string_view line) {
   return bytes;
 }
 
+using Sectors = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
 // The sectors that [offset, offset + size) touches, each as its part of that span.
-std::vector<std::pair<std::int64_t, std::int64_t>> SectorsOf(std::int64_t offset,
-                                                             std::int64_t size) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> sectors;
+Sectors SectorsOf(std::int64_t offset, std::int64_t size) {
+  Sectors sectors;
   for (std::int64_t at = offset; at < offset + size;) {
     const std::int64_t end = std::min(offset + size, (at / kSectorBytes + 1) * kSectorBytes);
     sectors.emplace_back(at, end);
@@ -72,6 +73,22 @@ void ApplyWhole(std::string& file, const FileCall& call) {
   file.replace(static_cast<std::size_t>(call.offset), call.bytes.size(), call.bytes);
 }
 
+// `file` after those of the `write`'s sectors whose bit is set in `landed` reached the disk,
+// and its new size if `size_landed`.
+std::string PartlyWritten(std::string file, const FileCall& write, const Sectors& sectors,
+                          std::size_t landed, bool size_landed) {
+  const auto end = write.offset + static_cast<std::int64_t>(write.bytes.size());
+  if (size_landed && end > static_cast<std::int64_t>(file.size())) {
+    file.resize(static_cast<std::size_t>(end), '\0');
+  }
+  for (std::size_t sector = 0; sector < sectors.size(); ++sector) {
+    if ((landed >> sector) & 1U) {
+      PutBytes(file, write, sectors[sector].first, sectors[sector].second);
+    }
+  }
+  return file;
+}
+
 // Every content that some of `calls` from `next` on may give `file`, added to `states`.
 void AddLandings(const std::string& file, const std::vector<FileCall>& calls, std::size_t next,
                  std::set<std::string>& states) {
@@ -89,19 +106,9 @@ void AddLandings(const std::string& file, const std::vector<FileCall>& calls, st
   }
   const auto sectors = SectorsOf(call.offset, static_cast<std::int64_t>(call.bytes.size()));
   if (sectors.size() > kMostSectors) throw std::runtime_error("a write too long to model");
-  const auto end = call.offset + static_cast<std::int64_t>(call.bytes.size());
   for (const bool size_landed : {false, true}) {
     for (std::size_t landed = 0; landed < (std::size_t{1} << sectors.size()); ++landed) {
-      std::string changed = file;
-      if (size_landed && end > static_cast<std::int64_t>(changed.size())) {
-        changed.resize(static_cast<std::size_t>(end), '\0');
-      }
-      for (std::size_t sector = 0; sector < sectors.size(); ++sector) {
-        if ((landed >> sector) & 1U) {
-          PutBytes(changed, call, sectors[sector].first, sectors[sector].second);
-        }
-      }
-      AddLandings(changed, calls, next + 1, states);
+      AddLandings(PartlyWritten(file, call, sectors, landed, size_landed), calls, next + 1, states);
     }
   }
 }
