@@ -270,6 +270,53 @@ TEST_F(InstallEndToEnd, InstallsTheEntryAndSaysSo) {
   EXPECT_EQ(session->WaitForExit(), 0);
 }
 
+// A relative game directory is resolved from the working directory of the moment: after an
+// install, from that install's game directory. So the second install of the run goes into the
+// list of a directory inside the first's, and the third, with no such directory, stops with 003.
+TEST_F(InstallEndToEnd, RelativeGameDirectoryFollowsTheInstallBefore) {
+  const fs::path game = directory_ / "GAME";
+  fs::create_directories(game / "GAME");
+  WriteBytes(game / kListName, kEndedList);
+  WriteBytes(game / "GAME" / kListName, kEndedList);
+  const auto session = Start();
+  Configure(*session, "GAME", kModuleDir);
+  const auto back_at_menu = [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); };
+
+  for (int install = 1; install <= 2; ++install) {
+    session->Send("I");
+    ASSERT_TRUE(AwaitInstalled(*session)) << "install " << install;
+    ASSERT_TRUE(session->WaitFor(back_at_menu, kLongWait));
+  }
+  session->Send("I");
+
+  EXPECT_EQ(session->WaitForExit(kLongWait), 3);
+  EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 003 at 0000:0010. ");
+  const std::string entry = ExpectedEntry(kModuleDir, "GAME");
+  EXPECT_EQ(ReadBytes(game / kListName), kEndedList + entry);
+  EXPECT_EQ(ReadBytes(game / "GAME" / kListName), kEndedList + entry);
+}
+
+// A second visit to the configuration screen replaces both answers: the install goes into the
+// second game's list with the second module's entry, and the first game's list stays as it was.
+TEST_F(InstallEndToEnd, SecondConfigurationReplacesBothAnswers) {
+  const fs::path first_game = directory_ / "FIRST";
+  const fs::path second_game = directory_ / "SECOND";
+  for (const fs::path& game : {first_game, second_game}) {
+    fs::create_directory(game);
+    WriteBytes(game / kListName, kEndedList);
+  }
+  const auto session = Start();
+  Configure(*session, first_game.string(), "A:\\FIRST");
+  Configure(*session, second_game.string(), "B:\\SECOND");
+
+  session->Send("I");
+
+  ASSERT_TRUE(AwaitInstalled(*session));
+  EXPECT_EQ(ReadBytes(first_game / kListName), kEndedList);
+  EXPECT_EQ(ReadBytes(second_game / kListName),
+            kEndedList + ExpectedEntry("B:\\SECOND", second_game.string()));
+}
+
 struct FailureCase {
   const char* name;
   bool with_list;

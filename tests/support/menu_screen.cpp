@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -14,22 +13,6 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
 constexpr int kCursorRow = 15;
-
-struct MenuLine {
-  int row;
-  int column;
-  int colour;  // the palette index the terminal shows
-  std::u32string_view text;
-};
-
-constexpr std::array<MenuLine, 6> kMenuLines{{
-    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
-    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, kMenuChoiceColour, U"(C) Configure"},
-    {12, 31, kMenuChoiceColour, U"(I) Install"},
-    {13, 31, kMenuChoiceColour, U"(U) Uninstall"},
-    {14, 31, kMenuChoiceColour, U"(Q) Quit"},
-}};
 
 // What the row shows: the menu's lines, `line_below` at the start of the cursor's row, blanks
 // everywhere else.
