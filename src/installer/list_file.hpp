@@ -50,8 +50,14 @@ class ListFile {
   int Close();
 
  private:
-  std::intptr_t handle_ = -1;  // the platform's descriptor or handle; -1 for none
-  std::intptr_t spare_ = -1;   // a second one of the same open file, or -1
+  static constexpr std::intptr_t kNoHandle = -1;
+
+  // The platform's close of one descriptor or handle, which is released even when it fails:
+  // 0 or the platform's code for what went wrong.
+  static int Release(std::intptr_t handle);
+
+  std::intptr_t handle_ = kNoHandle;  // the platform's descriptor or handle
+  std::intptr_t spare_ = kNoHandle;   // a second one of the same open file
 };
 
 // While one lives, the signals or console events that would stop the program wait, and take

@@ -6,22 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <thread>
-#include <utility>
 
+#include "installer/lock_wait.hpp"
 #include "installer/posix/retry_interrupted.hpp"
 
 namespace installer {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Retries start soon, for the usual holder is another install that ends within milliseconds,
-// and grow, so that a long wait costs a few dozen wake-ups.
-constexpr std::chrono::milliseconds kFirstRetry{1};
-constexpr std::chrono::milliseconds kLongestRetry{50};
 
 int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -75,14 +66,6 @@ bool IsHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
-ListFile::~ListFile() {
-  for (const std::intptr_t handle : {handle_, spare_}) {
-    if (handle >= 0) {
-      close(Descriptor(handle));
-    }
-  }
-}
-
 // A name that is no regular file is refused before it is opened, since opening some devices
 // acts on them (a tape rewinds, a modem line is raised); the open itself neither waits for a
 // pipe's other end nor takes a terminal as the program's own, and what was opened is checked
@@ -116,18 +99,9 @@ int ListFile::Open(const std::string& name) {
 }
 
 int ListFile::Lock(std::chrono::milliseconds wait) {
-  const Clock::time_point deadline = Clock::now() + wait;
-  std::chrono::milliseconds retry = kFirstRetry;
   bool has_record_lock = false;
-  for (;;) {
-    const int error = TryBothLocks(Descriptor(handle_), has_record_lock);
-    const Clock::time_point now = Clock::now();
-    if (!IsHeldByAnother(error) || now >= deadline) {
-      return error;
-    }
-    std::this_thread::sleep_for(std::min<Clock::duration>(retry, deadline - now));
-    retry = std::min(retry * 2, kLongestRetry);
-  }
+  return WaitForLock(
+      wait, [&] { return TryBothLocks(Descriptor(handle_), has_record_lock); }, IsHeldByAnother);
 }
 
 int ListFile::Measure(std::int64_t& size) {
@@ -185,20 +159,9 @@ int ListFile::Flush() {
 }
 
 // Never repeated: a descriptor is released even when close reports an error, and an interrupted
-// close counts as done, since the append flushes what it wrote before it closes. The first close
-// is the one that reports what could not be written; the spare's has nothing left to flush.
-int ListFile::Close() {
-  const int fd = Descriptor(std::exchange(handle_, -1));
-  const int spare = Descriptor(std::exchange(spare_, -1));
-  if (fd >= 0 && close(fd) != 0 && errno != EINTR) {
-    const int error = errno;
-    handle_ = spare;
-    return error;
-  }
-  if (spare >= 0) {
-    close(spare);
-  }
-  return 0;
+// close counts as done, since the append flushes what it wrote before it closes.
+int ListFile::Release(std::intptr_t handle) {
+  return close(Descriptor(handle)) != 0 && errno != EINTR ? errno : 0;
 }
 
 // SIGTERM, SIGHUP and SIGINT (the break key) are blocked, so they stay pending until the hold

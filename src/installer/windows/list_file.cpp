@@ -5,21 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <thread>
-#include <utility>
 
 #include "console/code_page_437.hpp"
+#include "installer/lock_wait.hpp"
 
 namespace installer {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Retries start soon, for the usual holder is another install that ends within
-// milliseconds, and grow, so that a long wait costs a few dozen wake-ups.
-constexpr std::chrono::milliseconds kFirstRetry{1};
-constexpr std::chrono::milliseconds kLongestRetry{50};
-constexpr std::intptr_t kNoHandle = -1;
 
 // The list keeps its handles as numbers, as the POSIX build keeps descriptors.
 HANDLE HandleOf(std::intptr_t handle) {
@@ -63,12 +54,6 @@ int TryLock(HANDLE file) {
 
 }  // namespace
 
-ListFile::~ListFile() {
-  for (const std::intptr_t handle : {handle_, spare_}) {
-    if (handle != kNoHandle) CloseHandle(HandleOf(handle));
-  }
-}
-
 // Others may read and write the list meanwhile, as on POSIX: the lock is what
 // holds installers off. A device or a pipe in the list's place is no list. The duplicate is a
 // second handle of the same open file, which keeps the lock until both are closed.
@@ -94,15 +79,9 @@ int ListFile::Open(const std::string& name) {
 }
 
 int ListFile::Lock(std::chrono::milliseconds wait) {
-  const Clock::time_point deadline = Clock::now() + wait;
-  std::chrono::milliseconds retry = kFirstRetry;
-  for (;;) {
-    const int error = TryLock(HandleOf(handle_));
-    const Clock::time_point now = Clock::now();
-    if (error != ERROR_LOCK_VIOLATION || now >= deadline) return error;
-    std::this_thread::sleep_for(std::min<Clock::duration>(retry, deadline - now));
-    retry = std::min(retry * 2, kLongestRetry);
-  }
+  return WaitForLock(
+      wait, [this] { return TryLock(HandleOf(handle_)); },
+      [](int code) { return code == ERROR_LOCK_VIOLATION; });
 }
 
 int ListFile::Measure(std::int64_t& size) {
@@ -152,19 +131,6 @@ int ListFile::CutAt(std::int64_t size) {
 
 int ListFile::Flush() { return ErrorOf(FlushFileBuffers(HandleOf(handle_))); }
 
-// The first close is the one that reports what could not be written; the
-// spare's has nothing left to flush. A handle that fails to close stays the
-// file's, through the spare.
-int ListFile::Close() {
-  const std::intptr_t file = std::exchange(handle_, kNoHandle);
-  const std::intptr_t spare = std::exchange(spare_, kNoHandle);
-  if (file != kNoHandle && !CloseHandle(HandleOf(file))) {
-    const int error = LastError();
-    handle_ = spare;
-    return error;
-  }
-  if (spare != kNoHandle) CloseHandle(HandleOf(spare));
-  return 0;
-}
+int ListFile::Release(std::intptr_t handle) { return ErrorOf(CloseHandle(HandleOf(handle))); }
 
 }  // namespace installer
