@@ -205,32 +205,6 @@ TEST_F(WindowsListFileTest, LockIsKeptUntilTheClose) {
   EXPECT_TRUE(ForeignLock(List()).locked());
 }
 
-struct AppendCase {
-  const char* name;
-  std::string before;
-  std::string after;
-};
-
-class WindowsAppendTest : public WindowsListFileTest,
-                          public testing::WithParamInterface<AppendCase> {};
-
-TEST_P(WindowsAppendTest, EntryFollowsTheText) {
-  WriteBytes(List(), GetParam().before);
-  EXPECT_EQ(AppendModuleEntry(kListName, kEntry), std::nullopt);
-  EXPECT_EQ(ReadBytes(List()), GetParam().after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lists, WindowsAppendTest,
-    testing::Values(AppendCase{"Ended", kEndedList, kEndedList + kEntry},
-                    AppendCase{"Empty", "", kEntry},
-                    AppendCase{"MarkAtTheEnd", kEndedList + "\x1a", kEndedList + kEntry},
-                    AppendCase{"MarkWithATail", kEndedList + "\x1a" + std::string(60, 't'),
-                               kEndedList + kEntry},
-                    AppendCase{"NoLineEnd", "C:\\OLD\\OLD.EXE * C:\\VURN",
-                               "C:\\OLD\\OLD.EXE * C:\\VURN\r\n" + kEntry}),
-    [](const testing::TestParamInfo<AppendCase>& list) { return list.param.name; });
-
 TEST_F(WindowsListFileTest, AppendToAListLockedThroughoutIsError33AndChangesNothing) {
   WriteBytes(List(), kEndedList);
   const ForeignLock other(List());

@@ -1,0 +1,182 @@
+// The append's bytes for every kind of list end, on real files of the platform's own file system:
+// where the text ends (marks, a leftover of an interrupted install, what a power failure leaves),
+// and the line end a text without one gets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "installer/installer_state.hpp"
+#include "installer/module_list.hpp"
+#include "support/file_bytes.hpp"
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ExpectedEntry;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+constexpr std::string_view kHostDir = "C:\\VURN";
+
+// `size` bytes of text whose last line is ended.
+std::string EndedText(std::size_t size, char filler = 'L') {
+  return std::string(size - 2, filler) + "\r\n";
+}
+
+struct ContentCase {
+  const char* name;
+  std::string old_bytes;
+  std::string kept_text;  // what stands before the entry afterwards
+};
+// A fresh directory for the list, named by the moment.
+class ListContentTest : public ::testing::Test, public ::testing::WithParamInterface<ContentCase> {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() /
+                 ("quimbrel-content-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(directory_);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  fs::path List() const { return directory_ / ListFileName; }
+
+  fs::path directory_;
+};
+
+void PrintTo(const ContentCase& content, std::ostream* out) { *out << content.name; }
+
+TEST_P(ListContentTest, EntryFollowsTheText) {
+  WriteBytes(List(), GetParam().old_bytes);
+  const InstallerState state{std::string(kHostDir), "D:\\ADDON", true, 'I'};
+
+  EXPECT_EQ(AppendModuleEntry(List().string(), BuildModuleEntry(state)), std::nullopt);
+
+  EXPECT_EQ(ReadBytes(List()), GetParam().kept_text + ExpectedEntry("D:\\ADDON", kHostDir));
+}
+
+const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+const std::string kJunk(120, 'j');
+
+// What an append leaves when it is killed before its entry joins the text: a mark where it wrote
+// its first byte, then the rest.
+std::string Leftover(bool line_end_first, std::string_view module_dir, std::string_view host_dir) {
+  std::string staged =
+      std::string(line_end_first ? "\r\n" : "") + ExpectedEntry(module_dir, host_dir);
+  staged[0] = '\x1a';
+  return staged;
+}
+
+const std::string kLongest(126, 'a');  // an answer as long as the console takes
+const std::string kLongHost = "C:\\" + std::string(120, 'h');
+
+// A leftover whose mark stands just before the list's second sector, and which ends in it.
+const std::string kBeforeSectors = EndedText(450);
+const std::string kAcrossSectors = kBeforeSectors + Leftover(false, kLongest, kLongHost);
+
+// `list` with the bytes from `from` on that lie in sector `sector` read as zero bytes, as when a
+// power failure kept them off the disk while the list's new size reached it.
+std::string WithSectorLost(std::string list, std::size_t from, std::size_t sector) {
+  constexpr std::size_t kSector = 512;
+  for (std::size_t at = std::max(from, sector * kSector);
+       at < std::min(list.size(), (sector + 1) * kSector); ++at) {
+    list[at] = '\0';
+  }
+  return list;
+}
+
+// The leftover of a write that a kill stopped at the end of the list's first page, 4096 bytes.
+const std::string kCutAtAPage =
+    (EndedText(3800) + Leftover(false, kLongest, kLongHost)).substr(0, 4096);
+const std::string kCutElsewhere = kCutAtAPage.substr(0, 4090);
+const std::string kZerosInsideASector = [] {
+  std::string list = kAcrossSectors;
+  list.replace(600, 3, 3, '\0');
+  return list;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListContentTest,
+    ::testing::Values(
+        ContentCase{"EndsWithLineEnd", kLines, kLines},
+        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+        ContentCase{"SeveralMarksCutAtTheFirst",
+                    kLines + "\x1a"
+                             "old\r\n\x1a\x1a",
+                    kLines},
+        ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
+                    kLines + "\x1a" + EndedText(200)},
+        ContentCase{"EmptyList", "", ""},
+        ContentCase{"MarkAsFirstByteOfShortList",
+                    "\x1a"
+                    "old\r\n",
+                    ""},
+        ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
+        ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
+        ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
+        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
+        ContentCase{"MarkFirstOfLast128AfterLineEnd",
+                    EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
+        ContentCase{"MarkFirstOfLast128AfterUnendedLine",
+                    std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
+                    std::string(200, 'u') + "\r\n"},
+        // The leftover of an install killed before its entry joined the text gives
+        // way, however far back its mark; nothing else behind a mark that far does.
+        ContentCase{"LeftoverAfterLineEnd", kLines + Leftover(false, kLongest, kLongHost), kLines},
+        ContentCase{"LeftoverAfterUnendedLine", "C:\\OLD" + Leftover(true, kLongest, kLongHost),
+                    "C:\\OLD\r\n"},
+        ContentCase{"LeftoverOfAnEmptyModuleDir", kLines + Leftover(false, "", kLongest), kLines},
+        ContentCase{"LeftoverIsTheWholeList", Leftover(false, kLongest, kLongHost), ""},
+        ContentCase{"LongestLeftoverBehindALongList",
+                    std::string(3000, 'u') + Leftover(true, kLongest, kLongest),
+                    std::string(3000, 'u') + "\r\n"},
+        ContentCase{"ForeignMarkFarFromTheEnd", kLines + "\x1a" + EndedText(300),
+                    kLines + "\x1a" + EndedText(300)},
+        ContentCase{"LeftoverFollowedByAnotherByte",
+                    kLines + Leftover(false, kLongest, kLongHost) + "x",
+                    kLines + Leftover(false, kLongest, kLongHost) + "x\r\n"},
+        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGets",
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost),
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost)},
+        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGets",
+                    kLines + Leftover(true, kLongest, kLongHost),
+                    kLines + Leftover(true, kLongest, kLongHost)},
+        ContentCase{"AnswerLongerThanTheConsoleTakes",
+                    kLines + Leftover(false, kLongest + "a", kLongHost),
+                    kLines + Leftover(false, kLongest + "a", kLongHost)},
+        ContentCase{"ControlByteInAnAnswer", kLines + Leftover(false, kLongest, kLongHost + "\t"),
+                    kLines + Leftover(false, kLongest, kLongHost + "\t")},
+        // What a power failure leaves: the mark lost at the very end, sectors of the leftover
+        // lost, or a write cut short at a page by a kill; only those shapes give way.
+        ContentCase{"LostMarkAfterLineEnd", kLines + std::string(1, '\0'), kLines},
+        ContentCase{"LostMarkAfterUnendedLine", "C:\\OLD" + std::string(1, '\0'), "C:\\OLD\r\n"},
+        ContentCase{"LostMarkIsTheWholeList", std::string(1, '\0'), ""},
+        ContentCase{"TwoZeroBytesAtTheEndStay", kLines + std::string(2, '\0'),
+                    kLines + std::string(2, '\0') + "\r\n"},
+        ContentCase{"LeftoverWithItsFirstSectorLost",
+                    WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0), kBeforeSectors},
+        ContentCase{"LeftoverWithItsLastSectorLost",
+                    WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 1), kBeforeSectors},
+        ContentCase{"LeftoverWhollyLost",
+                    WithSectorLost(WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0),
+                                   kBeforeSectors.size() + 1, 1),
+                    kBeforeSectors},
+        ContentCase{"ZeroBytesInsideASectorStay", kZerosInsideASector, kZerosInsideASector},
+        ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
+        ContentCase{"LeftoverCutShortElsewhereStays", kCutElsewhere, kCutElsewhere + "\r\n"}),
+    [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace installer
