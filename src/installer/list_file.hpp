@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,20 +57,6 @@ class ListFile {
 
   std::intptr_t handle_ = kNoHandle;  // the platform's descriptor or handle
   std::intptr_t spare_ = kNoHandle;   // a second one of the same open file
-};
-
-// While one lives, the signals or console events that would stop the program wait, and take
-// effect once it is gone: nothing ends the program between two steps of a change to the list.
-class StopHold {
- public:
-  StopHold();
-  ~StopHold();
-  StopHold(const StopHold&) = delete;
-  StopHold& operator=(const StopHold&) = delete;
-
- private:
-  struct Saved;  // what the platform puts back
-  std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace installer

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "console/end_hold.hpp"
 #include "installer/list_file.hpp"
 #include "installer/staged_leftover.hpp"
 
@@ -195,7 +196,7 @@ std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::st
           FaultFromError(list.Lock(kLockWait), FileOperation::kLock, StopPlace::kLockList)) {
     return fault;
   }
-  const StopHold hold;
+  const console::EndHold hold;
   ListEnd end;
   if (auto fault = ReadListEnd(list, end)) {
     return fault;

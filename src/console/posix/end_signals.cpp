@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "console/posix/signal_dispositions.hpp"
 #include "console/posix/terminal_guard.hpp"
 #include "console/program_end.hpp"
@@ -29,7 +31,7 @@ void TakeEndingSignals() {
   for (const int held : {SIGTERM, SIGHUP, SIGINT, SIGCONT, SIGTSTP}) {
     sigaddset(&action.sa_mask, held);
   }
-  g_end_signals.Take({SIGTERM, SIGHUP}, action);
+  std::apply([&](auto... ending) { g_end_signals.Take({ending...}, action); }, kEndingSignals);
 }
 
 // A write to a pipe nobody reads, and a write past the file size limit, would end the program

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <signal.h>
+
+#include <array>
+
 namespace console {
 
 // SIGTERM and SIGHUP are the system's demand that the program stop now (SIGHUP also when the
 // terminal goes away). Taken over for the whole run, each ends the program from its handler with
 // exit code 255 and no text of its own, after putting the terminal's modes back.
+
+inline constexpr std::array kEndingSignals{SIGTERM, SIGHUP};
 
 // Throws std::system_error when a handler cannot be installed; none is installed then.
 void TakeOverEndSignals();

@@ -134,7 +134,7 @@ void TtyPort::WatchBreakKey() {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   try {
-    break_signal_.Take({SIGINT}, action);
+    break_signal_.Take({kBreakSignal}, action);
   } catch (...) {
     g_wake_fd.store(-1);
     g_break_flag.store(nullptr);

@@ -23,6 +23,9 @@ struct TerminalOpening {
 // Opens the controlling terminal itself, whatever standard input and output were redirected to.
 TerminalOpening OpenControllingTerminal();
 
+// The signal of the break key, from the terminal or from another program.
+inline constexpr int kBreakSignal = SIGINT;
+
 // The real terminal. Open makes the keys raw and unechoed; the terminal's interrupt character is
 // moved to Ctrl-\, which stays a signal and serves as the break key, so that Ctrl-C, Ctrl-Z,
 // Ctrl-S and Ctrl-Q arrive as ordinary characters. SIGINT, from that key or from another program,

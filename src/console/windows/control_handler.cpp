@@ -1,16 +1,15 @@
 #include "console/windows/control_handler.hpp"
 
+#include "console/program_end.hpp"
 #include "console/windows/break_watch.hpp"
 #include "console/windows/console_modes.hpp"
+#include "console/windows/end_hold.hpp"
 
 namespace console {
 
-namespace {
-constexpr UINT kStopExitCode = 255;
-}  // namespace
-
 // A break before the console is open, or after it closed, is not the program's to act on, nor may
-// it end the program some other way: it is ignored.
+// it end the program some other way: it is ignored. The system's demand to stop waits for a
+// change to a file to finish (EndHold).
 BOOL WINAPI HandleControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -20,7 +19,8 @@ BOOL WINAPI HandleControlEvent(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      EndWithModesGivenBack(kStopExitCode);
+      WaitWhileEndHeld();
+      EndWithModesGivenBack(static_cast<UINT>(kStopExitCode));
     default:
       return FALSE;
   }

@@ -1,7 +1,6 @@
 #include "installer/list_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,22 +162,5 @@ int ListFile::Flush() {
 int ListFile::Release(std::intptr_t handle) {
   return close(Descriptor(handle)) != 0 && errno != EINTR ? errno : 0;
 }
-
-// SIGTERM, SIGHUP and SIGINT (the break key) are blocked, so they stay pending until the hold
-// ends.
-struct StopHold::Saved {
-  sigset_t previous;
-};
-
-StopHold::StopHold() : saved_(std::make_unique<Saved>()) {
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  sigaddset(&held, SIGHUP);
-  sigaddset(&held, SIGINT);
-  sigprocmask(SIG_BLOCK, &held, &saved_->previous);
-}
-
-StopHold::~StopHold() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
 
 }  // namespace installer
