@@ -23,9 +23,15 @@ bool IsNoTerminal(const std::error_code& error) {
   return error == std::errc::inappropriate_io_control_operation;
 }
 
+// Every handler of the system's that the start took over.
+void GiveBackSystemHandlers() noexcept {
+  console::GiveBackEndDemands();
+  console::GiveBackDeviceQuestion();
+}
+
 // One line on standard error: a terminal is missing, or the program cannot take it over.
 [[noreturn]] void StopBeforeStart(bool no_terminal, std::string_view reason) {
-  console::GiveBackSystemStops();
+  GiveBackSystemHandlers();
   const std::string line = std::string("quimbrel-install: ") +
                            (no_terminal ? "needs a terminal: " : "cannot start: ") +
                            std::string(reason) + "\n";
@@ -62,13 +68,13 @@ class Program final : public installer::Stops {
   // Writes nothing and leaves the screen as it is: whatever runs next sees the last screen.
   [[noreturn]] void EndProgram(int exit_code) override {
     console_.CloseConsole();
-    console::GiveBackSystemStops();
+    GiveBackSystemHandlers();
     std::_Exit(exit_code & 0xFF);
   }
 
   [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place) override {
     console_.CloseConsole();
-    console::GiveBackSystemStops();
+    GiveBackSystemHandlers();
     console::WriteStandardStream(console::StandardStream::kOutput,
                                  RunErrorReport(error_number, place));
     std::_Exit(error_number & 0xFF);
@@ -83,7 +89,8 @@ class Program final : public installer::Stops {
 
 // The command line and the environment are ignored.
 int main() {
-  console::TakeOverSystemStops();
+  console::TakeOverEndDemands();
+  console::TakeOverDeviceQuestion();
   console::BreakFlag break_flag;
   const console::PortOpening opening = console::CreatePlatformPort(break_flag);
   if (!opening.port) {

@@ -12,14 +12,20 @@ namespace console {
 // What the start sequence and the program's ends need of the operating system, each platform
 // carrying it in its own folder. One owner for each process-wide setting it touches.
 
-// Takes over, for the whole run, the system's demand that the program stop now (it ends the
-// program with exit code 255 and no text, after putting the display's modes back) and the
-// system's question to the user about a failing device (never shown: the call that met the
-// failure fails). Throws std::system_error when that cannot be done; nothing is taken then.
-void TakeOverSystemStops();
+// Takes over, for the whole run, the system's demands that the program end now: each ends the
+// program with exit code 255 and no text, after putting the display's modes back. Throws
+// std::system_error when that cannot be done; nothing is taken then.
+void TakeOverEndDemands();
 
-// Gives back everything TakeOverSystemStops took. Async-signal-safe; does nothing when not taken.
-void GiveBackSystemStops() noexcept;
+// Gives back what TakeOverEndDemands took. Async-signal-safe; does nothing when not taken.
+void GiveBackEndDemands() noexcept;
+
+// Takes over, for the whole run, the system's question to the user about a failing device: it is
+// never shown, and the call that met the failure fails. Nothing to take where there is none.
+void TakeOverDeviceQuestion() noexcept;
+
+// Gives back what TakeOverDeviceQuestion took. Async-signal-safe; does nothing when not taken.
+void GiveBackDeviceQuestion() noexcept;
 
 struct PortOpening {
   enum class Failure {

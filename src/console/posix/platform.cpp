@@ -44,9 +44,14 @@ void HoldBrokenPipeSignal() noexcept {
 
 }  // namespace
 
-void TakeOverSystemStops() { TakeOverEndSignals(); }
+void TakeOverEndDemands() { TakeOverEndSignals(); }
 
-void GiveBackSystemStops() noexcept { GiveBackEndSignals(); }
+void GiveBackEndDemands() noexcept { GiveBackEndSignals(); }
+
+// A failing device makes the call fail with its error here; no one is asked.
+void TakeOverDeviceQuestion() noexcept {}
+
+void GiveBackDeviceQuestion() noexcept {}
 
 PortOpening CreatePlatformPort(BreakFlag& break_flag) {
   const TerminalOpening terminal = OpenControllingTerminal();

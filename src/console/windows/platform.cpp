@@ -26,7 +26,8 @@ constexpr UINT kQuietDeviceErrors = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERROR
 constexpr std::size_t kLargestWrite = 1 << 16;
 
 UINT g_former_error_mode = 0;
-std::atomic<bool> g_taken{false};
+std::atomic<bool> g_end_demands_taken{false};
+std::atomic<bool> g_device_question_taken{false};
 
 struct Opened {
   OwnedHandle handle;
@@ -73,17 +74,25 @@ PortOpening FailedOpening(const Opened& failed) {
 
 }  // namespace
 
-void TakeOverSystemStops() {
-  if (g_taken.load()) return;
+void TakeOverEndDemands() {
+  if (g_end_demands_taken.load()) return;
   if (!SetConsoleCtrlHandler(HandleControlEvent, TRUE)) ThrowLastError("SetConsoleCtrlHandler");
-  g_former_error_mode = SetErrorMode(GetErrorMode() | kQuietDeviceErrors);
-  g_taken.store(true);
+  g_end_demands_taken.store(true);
 }
 
-void GiveBackSystemStops() noexcept {
-  if (!g_taken.exchange(false)) return;
-  SetErrorMode(g_former_error_mode);
+void GiveBackEndDemands() noexcept {
+  if (!g_end_demands_taken.exchange(false)) return;
   SetConsoleCtrlHandler(HandleControlEvent, FALSE);
+}
+
+void TakeOverDeviceQuestion() noexcept {
+  if (g_device_question_taken.load()) return;
+  g_former_error_mode = SetErrorMode(GetErrorMode() | kQuietDeviceErrors);
+  g_device_question_taken.store(true);
+}
+
+void GiveBackDeviceQuestion() noexcept {
+  if (g_device_question_taken.exchange(false)) SetErrorMode(g_former_error_mode);
 }
 
 PortOpening CreatePlatformPort(BreakFlag& break_flag) {
