@@ -11,7 +11,7 @@
 #include "console/platform.hpp"
 #include "installer/installer_state.hpp"
 #include "installer/main_menu.hpp"
-#include "installer/stops.hpp"
+#include "installer/program_ends.hpp"
 
 namespace {
 
@@ -30,7 +30,7 @@ void GiveBackSystemHandlers() noexcept {
 }
 
 // One line on standard error: a terminal is missing, or the program cannot take it over.
-[[noreturn]] void StopBeforeStart(bool no_terminal, std::string_view reason) {
+[[noreturn]] void EndBeforeStart(bool no_terminal, std::string_view reason) {
   GiveBackSystemHandlers();
   const std::string line = std::string("quimbrel-install: ") +
                            (no_terminal ? "needs a terminal: " : "cannot start: ") +
@@ -50,7 +50,7 @@ std::string RunErrorReport(int error_number, installer::StopPlace place) {
 }
 
 // One run: the state, the console on the platform's display, and the ends the screens call.
-class Program final : public installer::Stops {
+class Program final : public installer::ProgramEnds {
  public:
   Program(console::PlatformPort& port, console::BreakFlag& break_flag)
       : console_(port, break_flag, *this) {}
@@ -59,7 +59,7 @@ class Program final : public installer::Stops {
     try {
       console_.OpenConsole();
     } catch (const std::system_error& error) {
-      StopBeforeStart(IsNoTerminal(error.code()), error.what());
+      EndBeforeStart(IsNoTerminal(error.code()), error.what());
     }
   }
 
@@ -94,7 +94,7 @@ int main() {
   console::BreakFlag break_flag;
   const console::PortOpening opening = console::CreatePlatformPort(break_flag);
   if (!opening.port) {
-    StopBeforeStart(opening.failure == console::PortOpening::Failure::kNoTerminal, opening.reason);
+    EndBeforeStart(opening.failure == console::PortOpening::Failure::kNoTerminal, opening.reason);
   }
   Program program(*opening.port, break_flag);
   program.OpenConsole();

@@ -103,7 +103,7 @@ void Console::State::CheckBreak() {
   DiscardKeys();
   WriteBytes(kBreakMessage);
   Present();
-  end.EndProgram(kStopExitCode);
+  end.EndProgram(kInterruptExitCode);
 }
 
 void Console::State::DiscardKeys() {
@@ -137,7 +137,7 @@ void Console::State::ReadInput() {
 }
 
 // With the display gone nothing more can be shown, so nothing more is sent.
-void Console::State::EndWithGoneTerminal() { end.EndProgram(kStopExitCode); }
+void Console::State::EndWithGoneTerminal() { end.EndProgram(kInterruptExitCode); }
 
 Console::Console(PlatformPort& port, BreakFlag& break_flag, ProgramEnd& end)
     : state_(std::make_unique<State>(port, break_flag, end)) {}

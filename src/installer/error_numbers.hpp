@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "installer/stops.hpp"
+#include "installer/stop_place.hpp"
 
 namespace installer {
 

@@ -25,21 +25,21 @@ void ShowInstalled(console::Console& console) {
   console.Pause(std::chrono::milliseconds(2000));
 }
 
-void StopOnFault(const std::optional<FileFault>& fault, Stops& stops) {
+void EndOnFault(const std::optional<FileFault>& fault, ProgramEnds& ends) {
   if (fault) {
-    stops.RunErrorStop(fault->error_number, fault->place);
+    ends.RunErrorStop(fault->error_number, fault->place);
   }
 }
 
 }  // namespace
 
-void InstallModule(const InstallerState& state, console::Console& console, Stops& stops) {
+void InstallModule(const InstallerState& state, console::Console& console, ProgramEnds& ends) {
   if (!state.Configured) {
     ShowNotConfigured(console);
     return;
   }
-  StopOnFault(ChangeDirectory(state.HostDir), stops);
-  StopOnFault(AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state)), stops);
+  EndOnFault(ChangeDirectory(state.HostDir), ends);
+  EndOnFault(AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state)), ends);
   ShowInstalled(console);
 }
 

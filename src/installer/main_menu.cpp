@@ -31,7 +31,7 @@ void DrawMenu(console::Console& console) {
 
 }  // namespace
 
-void MainMenu(InstallerState& state, console::Console& console, Stops& stops) {
+void MainMenu(InstallerState& state, console::Console& console, ProgramEnds& ends) {
   for (;;) {
     DrawMenu(console);
     state.LastKey = static_cast<char>(console.GetKey());
@@ -40,13 +40,13 @@ void MainMenu(InstallerState& state, console::Console& console, Stops& stops) {
         ConfigureScreen(state, console);
         break;
       case 'I':
-        InstallModule(state, console, stops);
+        InstallModule(state, console, ends);
         break;
       case 'U':
         RemovalInstructions(state, console);
         break;
       case 'Q':
-        stops.EndProgram(0);
+        ends.EndProgram(0);
       default:
         break;
     }

@@ -53,7 +53,7 @@ using testing_support::WriteBytes;
 
 constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
 constexpr int kKilled = 128 + SIGKILL;
-constexpr int kStopExitCode = 255;
+constexpr int kInterruptExitCode = 255;
 constexpr unsigned kNobody = 65534;
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 constexpr const char* kStrace = "/usr/bin/strace";
@@ -687,7 +687,7 @@ TEST_P(SignalDuringInstall, WaitsUntilTheListIsClosed) {
 
   EXPECT_EQ(Install(*session), GetParam().says_installed);
 
-  EXPECT_EQ(session->WaitForExit(kLongWait), kStopExitCode);
+  EXPECT_EQ(session->WaitForExit(kLongWait), kInterruptExitCode);
   EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
   if (GetParam().says_installed) {
     EXPECT_EQ(session->RowText(17).substr(0, 3), U"^C ");

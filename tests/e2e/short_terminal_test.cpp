@@ -25,7 +25,7 @@ using testing_support::SessionOptions;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 15;
-constexpr int kStopExitCode = 255;
+constexpr int kInterruptExitCode = 255;
 
 // The menu moved up by `scrolled` rows with `below` from `below_column` on the row above the
 // bottom one, where a line written on the bottom row ends up once its line end has scrolled;
@@ -119,7 +119,7 @@ TEST_F(ShortTerminal, InstalledIsWrittenAtTheCursorAndScrolls) {
 TEST_F(ShortTerminal, BreakCaretScrollsOnce) {
   session_->Send("\x1c");
 
-  EXPECT_EQ(session_->WaitForExit(), kStopExitCode);
+  EXPECT_EQ(session_->WaitForExit(), kInterruptExitCode);
   EXPECT_TRUE(ShowsScrolledMenu(*session_, 1, U"^C"));
 }
 

@@ -19,7 +19,7 @@ volatile sig_atomic_t g_taken = 0;
 void EndOnSignal(int) {
   RestoreTerminalModes();
   g_end_signals.GiveBack();
-  _exit(kStopExitCode);
+  _exit(kInterruptExitCode);
 }
 
 void TakeEndingSignals() {

@@ -79,7 +79,7 @@ void FollowJobControl(int wake_fd) {
 
 bool TakeScreenLost() noexcept { return g_screen_lost.exchange(false); }
 
-void StopFollowingJobControl() noexcept {
+void LeaveJobControl() noexcept {
   if (!g_followed) return;
   g_followed = false;
   g_job_signals.GiveBack();

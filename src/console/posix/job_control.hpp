@@ -19,6 +19,6 @@ bool TakeScreenLost() noexcept;
 
 // Gives SIGTSTP, SIGCONT and SIGWINCH back to the handlers they had before. Does nothing when not
 // followed.
-void StopFollowingJobControl() noexcept;
+void LeaveJobControl() noexcept;
 
 }  // namespace console

@@ -115,7 +115,7 @@ void TtyPort::Open() {
     FollowJobControl(wake_write_fd_);
   } catch (...) {
     LeaveRawMode();
-    StopWatchingBreakKey();
+    UnwatchBreakKey();
     throw;
   }
   open_ = true;
@@ -163,7 +163,7 @@ void TtyPort::LeaveRawMode() noexcept {
   ReleaseTerminalModes();
 }
 
-void TtyPort::StopWatchingBreakKey() noexcept {
+void TtyPort::UnwatchBreakKey() noexcept {
   if (wake_read_fd_ < 0) return;
   break_signal_.GiveBack();
   g_wake_fd.store(-1);
@@ -177,10 +177,10 @@ void TtyPort::Close() {
   if (!open_) return;
   open_ = false;
   // A continue from here on must not make the keys raw again.
-  StopFollowingJobControl();
+  LeaveJobControl();
   // Output already written stays; keys typed ahead stay for whatever reads the terminal next.
   LeaveRawMode();
-  StopWatchingBreakKey();
+  UnwatchBreakKey();
 }
 
 bool TtyPort::Write(std::string_view bytes) {

@@ -53,7 +53,7 @@ class TtyPort final : public TerminalPort {
   void EnterRawMode();
   void LeaveRawMode() noexcept;
   void WatchBreakKey();
-  void StopWatchingBreakKey() noexcept;
+  void UnwatchBreakKey() noexcept;
   enum class Wake { kInput, kSignal, kTimeout, kGone };  // what ended a wait for keys
   Wake WaitForInput(int timeout_ms);
   ReadResult ReadAvailable();

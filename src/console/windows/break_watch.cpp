@@ -17,7 +17,7 @@ void WatchBreakKey(BreakFlag& flag, HANDLE wake_event) noexcept {
   g_wake_event = wake_event;
 }
 
-void StopWatchingBreakKey() noexcept {
+void UnwatchBreakKey() noexcept {
   const ExclusiveLock lock(g_lock);
   g_flag = nullptr;
   g_wake_event = nullptr;

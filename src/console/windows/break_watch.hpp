@@ -12,7 +12,7 @@ namespace console {
 void WatchBreakKey(BreakFlag& flag, HANDLE wake_event) noexcept;
 
 // After it returns, the handler no longer touches the flag or the event.
-void StopWatchingBreakKey() noexcept;
+void UnwatchBreakKey() noexcept;
 
 // Sets the watched flag and wakes the read; false when no console watches the break key.
 bool NoteBreakKey() noexcept;

@@ -56,7 +56,7 @@ void WatchDyingProgram() noexcept {
   g_former_terminate = std::set_terminate(PutBackModesOnTerminate);
 }
 
-void StopWatchingDyingProgram() noexcept {
+void UnwatchDyingProgram() noexcept {
   SetUnhandledExceptionFilter(g_former_filter);
   std::set_terminate(g_former_terminate);
 }
@@ -91,7 +91,7 @@ void GiveBackConsoleModes() noexcept {
   const ExclusiveLock lock(g_lock);
   if (!g_kept) return;
   PutBackModesLocked();
-  StopWatchingDyingProgram();
+  UnwatchDyingProgram();
 }
 
 // Not ExitProcess: that would run the runtime library's exit steps after the program's own

@@ -66,7 +66,7 @@ void ConsolePort::Open() {
 void ConsolePort::Close() {
   if (!open_) return;
   open_ = false;
-  StopWatchingBreakKey();
+  UnwatchBreakKey();
   GiveBackConsoleModes();
 }
 

@@ -20,7 +20,7 @@ BOOL WINAPI HandleControlEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       WaitWhileEndHeld();
-      EndWithModesGivenBack(static_cast<UINT>(kStopExitCode));
+      EndWithModesGivenBack(static_cast<UINT>(kInterruptExitCode));
     default:
       return FALSE;
   }

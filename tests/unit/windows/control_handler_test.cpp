@@ -21,7 +21,7 @@ class WatchedBreak : public ::testing::Test {
     ASSERT_TRUE(wake_.IsValid());
     WatchBreakKey(flag_, wake_.Get());
   }
-  void TearDown() override { StopWatchingBreakKey(); }
+  void TearDown() override { UnwatchBreakKey(); }
 
   BreakFlag flag_;
   OwnedHandle wake_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
@@ -53,7 +53,7 @@ TEST_F(WatchedBreak, ABreakWakesAWaitingRead) {
 }
 
 TEST_F(WatchedBreak, ABreakAfterTheConsoleClosedTouchesNothingAndIsTakenAnyway) {
-  StopWatchingBreakKey();
+  UnwatchBreakKey();
   EXPECT_TRUE(HandleControlEvent(CTRL_BREAK_EVENT));
   EXPECT_TRUE(HandleControlEvent(CTRL_C_EVENT));
   EXPECT_FALSE(flag_.IsSet());

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "console/program_end.hpp"
-
 namespace installer {
 
 // Where a failed operation was tested; printed as the second group of the run-time error report.
@@ -22,12 +20,6 @@ enum class StopPlace : std::uint16_t {
   kCommitEntry = 0x0033,
   kFlushEntry = 0x0034,
   kCloseList = 0x0040,
-};
-
-// The ways the program ends: EndProgram with an exit code, or RunErrorStop with an error number.
-class Stops : public console::ProgramEnd {
- public:
-  [[noreturn]] virtual void RunErrorStop(int error_number, StopPlace place) = 0;
 };
 
 }  // namespace installer
