@@ -1,19 +1,16 @@
 #include "console/posix/job_control.hpp"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "console/posix/signal_dispositions.hpp"
 #include "console/posix/terminal_guard.hpp"
+#include "console/posix/waking_byte.hpp"
 
 namespace console {
 namespace {
-
-// Written only while no handler is installed.
-int g_wake_fd = -1;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
 std::atomic<bool> g_screen_lost{false};
@@ -36,8 +33,7 @@ void StopWithModesBack(int) {
 void NoteScreenLost(int) {
   const int saved_errno = errno;
   g_screen_lost.store(true);
-  // A full pipe already wakes the reader, so a failed write loses nothing.
-  (void)!write(g_wake_fd, "+", 1);
+  WakeWaitingRead();
   errno = saved_errno;
 }
 
@@ -62,8 +58,7 @@ struct sigaction ActionOf(void (*handler)(int), int blocked) {
 
 }  // namespace
 
-void FollowJobControl(int wake_fd) {
-  g_wake_fd = wake_fd;
+void FollowJobControl() {
   g_screen_lost.store(false);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   try {

@@ -14,6 +14,7 @@
 
 #include "console/posix/job_control.hpp"
 #include "console/posix/terminal_guard.hpp"
+#include "console/posix/waking_byte.hpp"
 
 namespace console {
 namespace {
@@ -25,15 +26,10 @@ constexpr std::size_t kReadChunk = 1024;
 
 // Where the SIGINT handler reaches the open port.
 std::atomic<BreakFlag*> g_break_flag{nullptr};
-std::atomic<int> g_wake_fd{-1};
 
 void NoteBreak(int) {
-  const int saved_errno = errno;
   if (BreakFlag* flag = g_break_flag.load(); flag != nullptr) flag->Set();
-  const int fd = g_wake_fd.load();
-  // A full pipe already wakes the reader, so a failed write loses nothing.
-  if (fd >= 0) (void)!write(fd, "!", 1);
-  errno = saved_errno;
+  WakeWaitingRead();
 }
 
 [[noreturn]] void ThrowSystemError(int error, const char* what) {
@@ -112,7 +108,7 @@ void TtyPort::Open() {
   WatchBreakKey();
   try {
     EnterRawMode();
-    FollowJobControl(wake_write_fd_);
+    FollowJobControl();
   } catch (...) {
     LeaveRawMode();
     UnwatchBreakKey();
@@ -127,7 +123,7 @@ void TtyPort::WatchBreakKey() {
   wake_read_fd_ = wake[0];
   wake_write_fd_ = wake[1];
   g_break_flag.store(&break_flag_);
-  g_wake_fd.store(wake_write_fd_);
+  SetWakeFd(wake_write_fd_);
   struct sigaction action {};
   action.sa_handler = NoteBreak;
   // Whatever the key interrupts goes on; only a waiting Read is woken, through the pipe.
@@ -136,7 +132,7 @@ void TtyPort::WatchBreakKey() {
   try {
     break_signal_.Take({kBreakSignal}, action);
   } catch (...) {
-    g_wake_fd.store(-1);
+    SetWakeFd(-1);
     g_break_flag.store(nullptr);
     close(wake_read_fd_);
     close(wake_write_fd_);
@@ -166,7 +162,7 @@ void TtyPort::LeaveRawMode() noexcept {
 void TtyPort::UnwatchBreakKey() noexcept {
   if (wake_read_fd_ < 0) return;
   break_signal_.GiveBack();
-  g_wake_fd.store(-1);
+  SetWakeFd(-1);
   g_break_flag.store(nullptr);
   close(wake_read_fd_);
   close(wake_write_fd_);
