@@ -16,7 +16,9 @@ namespace {
 
 constexpr ScreenSize kAssumedSize{80, 25};
 constexpr std::size_t kPieceLength = 128;  // line output between two break checks
-constexpr std::uint8_t kBreakKey = 3;
+// What GetKey holds when the break key woke its wait with no key queued. The break check that
+// follows ends the program, so it is never returned.
+constexpr std::uint8_t kNoKeyAtBreak = 3;
 constexpr std::string_view kBreakMessage = "^C\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -193,7 +195,7 @@ std::uint8_t Console::GetKey() {
   if (!state.keys.HasPendingScan()) {
     state.AwaitKey();
   }
-  const std::uint8_t key = state.keys.Empty() ? kBreakKey : state.keys.Take();
+  const std::uint8_t key = state.keys.Empty() ? kNoKeyAtBreak : state.keys.Take();
   state.CheckBreak();
   return key;
 }

@@ -43,6 +43,9 @@ enum class Key {
 };
 // clang-format on
 
+// F1 to F12 follow each other: the decoders name a function key by its number from F1.
+static_assert(static_cast<int>(Key::kF12) - static_cast<int>(Key::kF1) == 11);
+
 struct KeyPress {
   Key key;
   Modifiers modifiers;

@@ -314,7 +314,7 @@ Sequence ParseLinuxFunctionKey(std::string_view sequence) {
   }
   std::optional<KeyPress> press;
   if (final_byte >= 'A' && final_byte <= 'E') {
-    press = KeyPress{static_cast<Key>(final_byte - 'A'), kNone};
+    press = KeyPress{static_cast<Key>(static_cast<int>(Key::kF1) + (final_byte - 'A')), kNone};
   }
   return Complete(3, press);
 }
