@@ -277,15 +277,21 @@ std::optional<KeyPress> CsiKey(std::string_view parameter_text, std::string_view
   return LetterKey(kCsiFinals, parameter_text, final_byte);
 }
 
-// CSI by the byte classes of ECMA-48: parameter bytes, intermediate bytes, one final byte. rxvt
-// ends its Shift forms with "$", an intermediate byte by class; right after the parameters it is
-// taken as the final, since no key sends an intermediate.
-Sequence ParseCsi(std::string_view sequence) {
+// Where the parameter bytes that follow a sequence's introducer end.
+std::size_t ParametersEnd(std::string_view sequence) {
   std::size_t end = 1;
   while (end < sequence.size() && IsParameterByte(ByteAt(sequence, end))) {
     ++end;
   }
-  const std::size_t parameters_end = end;
+  return end;
+}
+
+// CSI by the byte classes of ECMA-48: parameter bytes, intermediate bytes, one final byte. rxvt
+// ends its Shift forms with "$", an intermediate byte by class; right after the parameters it is
+// taken as the final, since no key sends an intermediate.
+Sequence ParseCsi(std::string_view sequence) {
+  const std::size_t parameters_end = ParametersEnd(sequence);
+  std::size_t end = parameters_end;
   const bool rxvt_shift =
       parameters_end > 1 && end < sequence.size() && ByteAt(sequence, end) == '$';
   while (!rxvt_shift && end < sequence.size() && IsIntermediateByte(ByteAt(sequence, end))) {
@@ -323,10 +329,7 @@ Sequence ParseLinuxFunctionKey(std::string_view sequence) {
 // lone modifier ("SS3 5 P"), VTE and mlterm 1 and the modifier ("SS3 1 ; 5 P"). Other parameters
 // are swallowed whole with their final byte, so that none of them shows up as typed characters.
 Sequence ParseSs3(std::string_view sequence) {
-  std::size_t end = 1;
-  while (end < sequence.size() && IsParameterByte(ByteAt(sequence, end))) {
-    ++end;
-  }
+  const std::size_t end = ParametersEnd(sequence);
   if (end == sequence.size()) {
     return Incomplete(end);
   }
@@ -354,6 +357,15 @@ struct Step {
   std::size_t length;
   std::optional<PcKey> key;
 };
+
+// Esc and an introducer with nothing after it that continues a sequence was Alt with "[" or
+// "O"; with two Escs, the first was an Esc of its own.
+Step IntroducerAlone(std::string_view bytes, std::size_t escapes) {
+  if (escapes == 2) {
+    return Step{1, kEscapeKey};
+  }
+  return Step{2, AltCodeOf(ByteAt(bytes, 1))};
+}
 
 // A sequence after one Esc, or after two: the second Esc is Alt, as rxvt and the Linux console
 // send Alt with a function or cursor key.
@@ -383,12 +395,7 @@ std::optional<Step> DecodeSequence(std::string_view bytes, std::size_t escapes, 
       }
       break;
   }
-  // Esc and an introducer with nothing after it that continues a sequence was Alt with "[" or
-  // "O"; with two Escs, the first was an Esc of its own.
-  if (escapes == 2) {
-    return Step{1, kEscapeKey};
-  }
-  return Step{2, AltCodeOf(ByteAt(bytes, 1))};
+  return IntroducerAlone(bytes, escapes);
 }
 
 // Esc Esc: Alt with a function or cursor key when a sequence follows; otherwise the first Esc is
