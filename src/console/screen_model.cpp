@@ -15,6 +15,7 @@ ScreenModel::ScreenModel(int columns, int rows, Attribute attribute)
     : columns_(columns),
       rows_(rows),
       attribute_(attribute),
+      cleared_attribute_(attribute),
       cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
              Cell{' ', attribute}) {}
 
@@ -61,6 +62,7 @@ void ScreenModel::Clear() {
   for (auto row = cells_.begin() + row_length; row != cells_.end(); row += row_length) {
     std::copy(cells_.begin(), cells_.begin() + row_length, row);
   }
+  cleared_attribute_ = attribute_;
   cursor_ = Position{1, 1};
 }
 

@@ -67,6 +67,8 @@ class ScreenModel {
   int Rows() const { return rows_; }
   Position Cursor() const { return cursor_; }
   const Attribute& CurrentAttribute() const { return attribute_; }
+  // The attribute the last clear blanked the screen in; the start attribute before any clear.
+  const Attribute& ClearedAttribute() const { return cleared_attribute_; }
   const Cell& CellAt(Position at) const;
   // The cells of `row`, from column 1 on.
   std::span<const Cell> Row(int row) const;
@@ -80,6 +82,7 @@ class ScreenModel {
   int columns_;
   int rows_;
   Attribute attribute_;
+  Attribute cleared_attribute_;
   Position cursor_;
   std::vector<Cell> cells_;  // row by row
 };

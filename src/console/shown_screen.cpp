@@ -185,6 +185,7 @@ std::optional<ScreenUpdate> ShownScreen::UpdateTo(const ScreenModel& wanted) {
   ScreenUpdate update;
   update.bells = bells_;
   update.cursor = wanted.Cursor();
+  update.clear_attribute = wanted.ClearedAttribute();
   if (repaint_ || (cleared_ && !all_known_)) {
     update.clear = true;
     update.runs = VisibleRuns(wanted);

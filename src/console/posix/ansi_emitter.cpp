@@ -205,8 +205,8 @@ void AnsiEmitter::ScrollUp(Position cursor) {
   out_ += '\n';
 }
 
-void AnsiEmitter::ClearScreen() {
-  EnsureKnownColours();  // the erase takes the background in force
+void AnsiEmitter::ClearScreen(const Attribute& attribute) {
+  SetAttribute(attribute);  // the erase takes the colours in force
   out_ += kCsi;
   out_ += "2J";
 }

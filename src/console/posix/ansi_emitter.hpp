@@ -43,7 +43,8 @@ class AnsiEmitter {
   // The model scrolled up one row and its cursor, on the bottom row, is now `cursor`.
   void ScrollUp(Position cursor);
   void Bell() { out_ += '\a'; }
-  void ClearScreen();
+  // Blanks every cell in `attribute`, which some terminals also give the cursor over a blank.
+  void ClearScreen(const Attribute& attribute);
   void MoveCursor(Position to);
 
   int Columns() const { return columns_; }

@@ -29,7 +29,7 @@ bool AnsiPort::Show(const ScreenUpdate& update) {
     emitter_.ScrollUp(Position{1, rows_});
   }
   if (update.clear) {
-    emitter_.ClearScreen();
+    emitter_.ClearScreen(update.clear_attribute);
   }
   for (const CellRun& run : update.runs) {
     PutRun(run);

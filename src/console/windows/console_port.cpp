@@ -79,7 +79,9 @@ ScreenSize ConsolePort::Size() {
 bool ConsolePort::Show(const ScreenUpdate& update) {
   RingBells(update.bells);
   bool shown = update.scrolled_rows <= 0 || ScrollUp(update.scrolled_rows);
-  shown = (!update.clear || ClearWindow()) && shown;
+  shown = (!update.clear ||
+           ClearWindow(ConsoleAttributeOf(update.clear_attribute, start_attribute_))) &&
+          shown;
   for (const CellRun& run : update.runs) {
     shown = WriteRun(run) && shown;
   }
@@ -100,7 +102,7 @@ void ConsolePort::RingBells(int count) {
 // are the ones the moved rows leave, which the call fills with blanks.
 bool ConsolePort::ScrollUp(int rows) {
   const SMALL_RECT window = window_;
-  if (rows >= Size().rows) return ClearWindow();
+  if (rows >= Size().rows) return ClearWindow(start_attribute_);
   const SMALL_RECT moved{window.Left, ShortOf(window.Top + rows), window.Right, window.Bottom};
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
@@ -109,13 +111,13 @@ bool ConsolePort::ScrollUp(int rows) {
                                     &blank) != 0;
 }
 
-bool ConsolePort::ClearWindow() {
+bool ConsolePort::ClearWindow(WORD attribute) {
   const auto width = static_cast<DWORD>(Size().columns);
   for (SHORT row = window_.Top; row <= window_.Bottom; ++row) {
     const COORD start{window_.Left, row};
     DWORD done = 0;
     if (!FillConsoleOutputCharacterW(output_.Get(), L' ', width, start, &done) ||
-        !FillConsoleOutputAttribute(output_.Get(), start_attribute_, width, start, &done)) {
+        !FillConsoleOutputAttribute(output_.Get(), attribute, width, start, &done)) {
       return false;
     }
   }

@@ -35,7 +35,7 @@ class ConsolePort final : public PlatformPort {
  private:
   void RingBells(int count);
   bool ScrollUp(int rows);
-  bool ClearWindow();
+  bool ClearWindow(WORD attribute);
   bool WriteRun(const CellRun& run);
   bool PlaceCursor(Position at);
   bool IsConsoleThere() const;

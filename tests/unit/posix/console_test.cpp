@@ -324,13 +324,45 @@ TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.PutLine("new");
   console.Pause(milliseconds{0});
   EXPECT_EQ(terminal.Writes(),  // the background is never changed
-            std::vector<std::string>{"\x1b[2J\x1b[H\x1b[93mnew\r\n"});
+            std::vector<std::string>{"\x1b[93m\x1b[2J\x1b[Hnew\r\n"});
   EXPECT_EQ(terminal.Screen().Row(1), "new");
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
   }
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 93);
   EXPECT_FALSE(terminal.Screen().At(1, 1).blink);
+}
+
+// A screen that comes back as a difference (a message's row blanked) leaves the message's colour
+// in force; the clear of the next screen still goes out in the colour in force at that clear,
+// which some terminals give the cleared cells and the cursor over them.
+TEST_F(ConsoleTest, ClearGoesOutInTheColourInForceAtTheClear) {
+  const auto draw_rows = [&] {
+    console.SetForeground(2);
+    for (int row = 1; row <= 10; ++row) {
+      console.PutLine("a row of the screen");
+    }
+  };
+  draw_rows();
+  console.SetForeground(14);
+  console.MoveCursor(20, 16);
+  console.PutLine("message");
+  console.Pause(milliseconds{0});
+  console.ClearScreen();
+  draw_rows();
+  console.Pause(milliseconds{0});
+  ASSERT_EQ(terminal.Screen().Row(16), "");
+  terminal.ForgetWrites();
+
+  console.ClearScreen();
+  console.SetForeground(13);
+  console.PutLine("next");
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[H\x1b[95mnext\r\n");
+  EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 95);
+  for (const auto& [column, row] : {std::pair{5, 1}, {1, 2}, {80, 25}}) {
+    EXPECT_EQ(terminal.Screen().At(column, row).foreground, 32) << column << "," << row;
+  }
 }
 
 TEST_F(ConsoleTest, ForegroundTakesThePaletteColourAndBlinkAbove15) {
@@ -561,14 +593,15 @@ TEST_F(ConsoleTest, EchoOfEachKeyAfterAPromptIsOneByte) {
 }
 
 // Each continue sends the screen whole, byte for byte as a first frame on an unknown terminal
-// sends it: colours reset, the screen erased, every visible cell, the cursor.
+// sends it: colours reset, the screen erased in the colour of its clear, every visible cell, the
+// cursor.
 TEST_F(ConsoleTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
   Rig reference;
   reference.console.OpenConsole();
   DrawColourfulScreen(reference.console);
   reference.console.Pause(milliseconds{0});
   const std::string first_frame = reference.terminal.Output();
-  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[2J")) << first_frame;
+  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[93m\x1b[2J")) << first_frame;
 
   DrawColourfulScreen(console);
   console.Pause(milliseconds{0});

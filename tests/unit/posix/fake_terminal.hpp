@@ -45,7 +45,7 @@ std::optional<int> ExitCodeOf(Action&& action) {
 // A cell as a VT100-style terminal shows it.
 struct ShownCell {
   std::string glyph = " ";
-  int foreground = 39;  // the SGR code in force when it was written; 39 the default
+  int foreground = 39;  // the SGR code in force when it was written or erased; 39 the default
   bool blink = false;
 };
 
@@ -177,7 +177,7 @@ class FakeScreen {
         return;
       case 'J':
         EXPECT_EQ(parameters, "2") << "only the whole screen is ever erased";
-        std::fill(cells_.begin(), cells_.end(), ShownCell{});
+        std::fill(cells_.begin(), cells_.end(), Erased());
         return;
       case 'H':
         PlaceCursor(parameters);
@@ -240,6 +240,9 @@ class FakeScreen {
       }
     }
   }
+
+  // As some terminals erase: in the foreground in force, which they also give the cursor.
+  ShownCell Erased() const { return ShownCell{" ", foreground_, false}; }
 
   void ScrollUp() {
     cells_.erase(cells_.begin(), cells_.begin() + columns_);

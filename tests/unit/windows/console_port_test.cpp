@@ -187,7 +187,7 @@ TEST_F(ConsolePortTest, CellsShowTheirGlyphsInTheirColoursOnTheStartBackground) 
   EXPECT_EQ(cursor.Y, 14);
 }
 
-TEST_F(ConsolePortTest, AClearBlanksTheWindowInTheStartAttribute) {
+TEST_F(ConsolePortTest, AClearBlanksTheWindowInItsColourOnTheStartBackground) {
   port_->Open();
   ScreenUpdate text;
   text.runs.push_back(CellRun{Position{1, 1}, {Cell{'x', Attribute{12, false}}}});
@@ -196,12 +196,13 @@ TEST_F(ConsolePortTest, AClearBlanksTheWindowInTheStartAttribute) {
 
   ScreenUpdate clear;
   clear.clear = true;
+  clear.clear_attribute = Attribute{14, false};
   clear.cursor = Position{1, 1};
   ASSERT_TRUE(port_->Show(clear));
   for (const auto& [column, row] : {std::pair<SHORT, SHORT>{1, 1}, {80, 25}, {40, 13}}) {
     const CHAR_INFO cell = CellAt(column, row);
     EXPECT_EQ(cell.Char.UnicodeChar, L' ') << column << "," << row;
-    EXPECT_EQ(cell.Attributes & 0xFF, kStartAttribute) << column << "," << row;
+    EXPECT_EQ(cell.Attributes & 0xFF, 0x1E) << column << "," << row;
   }
   EXPECT_EQ(Cursor().X, 0);
   EXPECT_EQ(Cursor().Y, 0);
