@@ -44,7 +44,7 @@ struct Console::State {
   ProgramEnd& end;
 
   ScreenModel screen{kAssumedSize.columns, kAssumedSize.rows, Attribute{}};
-  ShownScreen shown{kAssumedSize.columns, kAssumedSize.rows};
+  ShownScreen shown{kAssumedSize.columns, kAssumedSize.rows, port.Prices()};
   KeyQueue keys;
   LineBuffer line_buffer;
   bool open = false;
@@ -151,7 +151,7 @@ void Console::OpenConsole() {
   state.port.Open();
   const ScreenSize size = SizeOrAssumed(state.port.Size());
   state.screen = ScreenModel(size.columns, size.rows, Attribute{});
-  state.shown = ShownScreen(size.columns, size.rows);
+  state.shown = ShownScreen(size.columns, size.rows, state.port.Prices());
   state.break_flag.Take();
   state.keys.Clear();
   state.open = true;

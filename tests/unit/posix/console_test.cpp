@@ -295,12 +295,12 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
   ExpectCursorAt(1, 25);
 }
 
-// The terminal scrolls first, then the character goes where the scroll has moved it.
+// The character goes where the scrolls have moved it. They moved only blanks, so they are left out.
 TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
   console.MoveCursor(80, 25);
   console.PutLine("Z");
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25H\n\n\x1b[23;80HZ\r\n\n"});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[23;80HZ\r\n\n"});
   EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
   EXPECT_EQ(terminal.Screen().Row(24), "");
   ExpectCursorAt(1, 25);
@@ -323,8 +323,8 @@ TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.ClearScreen();
   console.PutLine("new");
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(),  // the background is never changed
-            std::vector<std::string>{"\x1b[93m\x1b[2J\x1b[Hnew\r\n"});
+  // The background is never changed; the old text's rest is erased in the colour of the clear.
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H\x1b[93mnew\x1b[K\r\n"});
   EXPECT_EQ(terminal.Screen().Row(1), "new");
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;

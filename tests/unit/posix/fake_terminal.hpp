@@ -185,7 +185,11 @@ class FakeScreen {
       default:
         break;
     }
-    EXPECT_FALSE(after_last_column_) << "relative move after the last column";
+    EXPECT_FALSE(after_last_column_) << "relative move or erase after the last column";
+    if (final_byte == 'K') {
+      EraseInRow(parameters);
+      return;
+    }
     const int count = std::max(1, parameters.empty() ? 1 : std::stoi(parameters));
     switch (final_byte) {
       case 'A':
@@ -243,6 +247,16 @@ class FakeScreen {
 
   // As some terminals erase: in the foreground in force, which they also give the cursor.
   ShownCell Erased() const { return ShownCell{" ", foreground_, false}; }
+
+  // From the cursor to the row's end, or from the row's start to the cursor; the cursor stays.
+  void EraseInRow(const std::string& parameters) {
+    ASSERT_TRUE(parameters.empty() || parameters == "1") << "erase in line " << parameters;
+    const int first = parameters.empty() ? column_ : 1;
+    const int last = parameters.empty() ? columns_ : column_;
+    for (int column = first; column <= last; ++column) {
+      cells_.at(Index(column, row_)) = Erased();
+    }
+  }
 
   void ScrollUp() {
     cells_.erase(cells_.begin(), cells_.begin() + columns_);
