@@ -575,6 +575,46 @@ TEST_F(ConsoleTest, RedrawingTheSameScreenFromAClearSendsAtMostACursorMove) {
   EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H"});
 }
 
+// The screen drawn again without its message: the message's row is erased in the colour of the
+// blanks it leaves, which is the one in force, and the cursor goes back up.
+TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
+  const auto draw_menu = [&] {
+    console.ClearScreen();
+    console.SetForeground(2);
+    for (int row = 11; row <= 14; ++row) {
+      console.MoveCursor(31, static_cast<std::uint8_t>(row));
+      console.PutLine("(X) Choice");
+    }
+  };
+  draw_menu();
+  console.SetForeground(14);
+  console.MoveCursor(33, 16);
+  console.PutLine("INSTALLED");
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  draw_menu();
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A"});
+  EXPECT_EQ(terminal.Screen().Row(16), "");
+  EXPECT_EQ(terminal.Screen().At(33, 16).foreground, 93);
+  EXPECT_EQ(terminal.Screen().Row(14), std::string(30, ' ') + "(X) Choice");
+  ExpectCursorAt(1, 15);
+}
+
+// Line feeds on the bottom row of a blank screen scroll only blanks: nothing visible changes, so
+// nothing is sent, where the scroll itself would cost a byte for each line feed.
+TEST_F(ConsoleTest, ScrollThatChangesNothingVisibleSendsNothing) {
+  console.MoveCursor(1, 25);
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  console.ClearScreen();
+  console.MoveCursor(1, 25);
+  console.PutLine(std::string(24, '\n'));
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Output(), "");
+  ExpectCursorAt(1, 25);
+}
+
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
 // already waits in the prompt's colour.
 TEST_F(ConsoleTest, EchoOfEachKeyAfterAPromptIsOneByte) {
