@@ -36,6 +36,10 @@ struct ScreenUpdate {
   Attribute clear_attribute;
   std::vector<CellRun> runs;
   Position cursor;
+
+  bool OnlyMovesTheCursor() const {
+    return bells == 0 && scrolled_rows == 0 && !clear && runs.empty();
+  }
 };
 
 enum class InputStatus {

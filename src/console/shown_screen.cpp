@@ -317,27 +317,7 @@ ShownScreen::ShownScreen(int columns, int rows, const UpdatePrices& prices)
           std::vector<Cell>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
           std::vector<bool>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
                             false),
-          false},
-      written_(picture_.cells.size(), false) {}
-
-void ShownScreen::NoteWritten(Position first, int count) {
-  if (picture_.all_known) {
-    return;
-  }
-  const auto start = written_.begin() + static_cast<std::ptrdiff_t>(CellIndex(first, columns_));
-  std::fill(start, start + count, true);
-}
-
-void ShownScreen::NoteScrolled() {
-  ++scrolls_;
-  if (!picture_.all_known) {
-    const auto row = static_cast<std::ptrdiff_t>(columns_);
-    std::move(written_.begin() + row, written_.end(), written_.begin());
-    std::fill(written_.end() - row, written_.end(), false);
-  }
-}
-
-void ShownScreen::NoteCleared() { cleared_ = true; }
+          false} {}
 
 void ShownScreen::Forget() {
   repaint_ = true;
@@ -376,7 +356,7 @@ ShownScreen::Plan ShownScreen::PlanChanges(const ScreenModel& wanted, const Pict
     const RowView view{row, wanted.Row(row),
                        std::span<const Cell>(from.cells).subspan(start, wanted.Row(row).size()),
                        from.known.begin() + static_cast<std::ptrdiff_t>(start),
-                       written_.begin() + static_cast<std::ptrdiff_t>(start)};
+                       wanted.Damage().written.begin() + static_cast<std::ptrdiff_t>(start)};
     if (from.all_known && RowLooksSame(view)) {
       continue;  // most updates change a row or two
     }
@@ -392,7 +372,7 @@ ShownScreen::Plan ShownScreen::PlanRepaint(const ScreenModel& wanted) const {
   plan.pieces.Clear(wanted.ClearedAttribute());
   for (int row = 1; row <= rows_; ++row) {
     const RowView view{row, wanted.Row(row), wanted.Row(row), picture_.known.begin(),
-                       written_.begin()};
+                       wanted.Damage().written.begin()};
     AddRuns(
         plan.pieces, view, 1, columns_, [&](int column) { return !IsBlank(view.Wanted(column)); },
         [](int) { return true; });
@@ -404,7 +384,7 @@ ShownScreen::Plan ShownScreen::PlanRepaint(const ScreenModel& wanted) const {
 // Where the platform's screen is not all known, what others left moves up with the scroll; a
 // clear can only pay where the changes cost more than the clear alone.
 ShownScreen::Plan ShownScreen::PlanCheapest(const ScreenModel& wanted, Picture& scrolled) const {
-  const int scrolled_rows = std::min(scrolls_, rows_);
+  const int scrolled_rows = std::min(wanted.Damage().scrolls, rows_);
   std::optional<Plan> best;
   if (scrolled_rows > 0) {
     scrolled = ScrolledUp(picture_, scrolled_rows, columns_);
@@ -426,20 +406,21 @@ ShownScreen::Plan ShownScreen::PlanCheapest(const ScreenModel& wanted, Picture& 
   return std::move(*best);
 }
 
-std::optional<ScreenUpdate> ShownScreen::UpdateTo(const ScreenModel& wanted) {
+std::optional<ScreenUpdate> ShownScreen::UpdateTo(ScreenModel& wanted) {
   Picture scrolled;
-  Plan plan = repaint_ || (cleared_ && !picture_.all_known) ? PlanRepaint(wanted)
-                                                            : PlanCheapest(wanted, scrolled);
+  Plan plan = repaint_ || (wanted.Damage().cleared && !picture_.all_known)
+                  ? PlanRepaint(wanted)
+                  : PlanCheapest(wanted, scrolled);
   ScreenUpdate update;
-  update.bells = bells_;
+  update.bells = wanted.Damage().bells;
   update.scrolled_rows = plan.scrolled_rows;
   update.clear = plan.clear;
   update.clear_attribute = wanted.ClearedAttribute();
   update.runs = plan.pieces.TakeRuns();
   update.cursor = wanted.Cursor();
-  ForgetNotes();
-  if (update.bells == 0 && update.scrolled_rows == 0 && !update.clear && update.runs.empty() &&
-      cursor_ == update.cursor) {
+  wanted.ForgetDamage();
+  repaint_ = false;
+  if (update.OnlyMovesTheCursor() && cursor_ == update.cursor) {
     return std::nullopt;
   }
   TakeAsShown(update, std::move(scrolled));
@@ -465,14 +446,6 @@ void ShownScreen::TakeAsShown(const ScreenUpdate& update, Picture&& scrolled) {
         std::all_of(picture_.known.begin(), picture_.known.end(), [](bool known) { return known; });
   }
   cursor_ = update.cursor;
-}
-
-void ShownScreen::ForgetNotes() {
-  bells_ = 0;
-  scrolls_ = 0;
-  cleared_ = false;
-  repaint_ = false;
-  std::fill(written_.begin(), written_.end(), false);
 }
 
 }  // namespace console

@@ -20,18 +20,12 @@ class ShownScreen {
   // `prices` outlives the shown screen.
   ShownScreen(int columns, int rows, const UpdatePrices& prices);
 
-  // What the wanted screen went through since the last update that its cells alone cannot tell.
-  void NoteWritten(Position first, int count);  // `count` cells of one row, from `first` on
-  void NoteScrolled();
-  void NoteCleared();
-  void NoteBell() { ++bells_; }
-
   // The platform's screen may show anything now, as after another program drew on it.
   void Forget();
 
   // The update that makes the shown screen `wanted`, taken as shown from here on; none when it
-  // would change nothing.
-  std::optional<ScreenUpdate> UpdateTo(const ScreenModel& wanted);
+  // would change nothing. The damage of `wanted` is taken into it and forgotten.
+  std::optional<ScreenUpdate> UpdateTo(ScreenModel& wanted);
 
   // Whether an update has placed the cursor: until then the platform's screen is untouched.
   bool ShownAnything() const { return cursor_.has_value(); }
@@ -49,19 +43,14 @@ class ShownScreen {
   Plan PlanRepaint(const ScreenModel& wanted) const;
   Plan PlanCheapest(const ScreenModel& wanted, Picture& scrolled) const;
   void TakeAsShown(const ScreenUpdate& update, Picture&& scrolled);
-  void ForgetNotes();
 
   int columns_;
   int rows_;
   const UpdatePrices* prices_;
   Picture picture_;
-  std::vector<bool> written_;  // written since the last update, where not known
-  bool repaint_ = false;       // the next update draws everything on a cleared screen
+  bool repaint_ = false;  // the next update draws everything on a cleared screen
   std::optional<Position> cursor_;
   std::optional<Attribute> colours_;  // in force on the platform after the last update
-  int bells_ = 0;
-  int scrolls_ = 0;
-  bool cleared_ = false;
 };
 
 }  // namespace console

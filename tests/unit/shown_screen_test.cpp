@@ -145,8 +145,8 @@ class Picture {
   int bells_ = 0;
 };
 
-// The model written as the console writes it, what it notes on the shown screen, and the
-// platform's screen that the updates are carried out on.
+// The model written as the console writes it, the shown screen, and the platform's screen that
+// the updates are carried out on.
 class Screens {
  public:
   Screens(int columns, int rows, const UpdatePrices& prices)
@@ -156,7 +156,6 @@ class Screens {
 
   void Clear() {
     model_.Clear();
-    shown_.NoteCleared();
     whole_screen_owed_ = true;
   }
   void Move(int column, int row) { model_.MoveCursor(Position{column, row}); }
@@ -164,17 +163,8 @@ class Screens {
 
   void Draw(std::string_view bytes) {
     for (const char byte : bytes) {
-      const WriteEffect effect = model_.Write(static_cast<std::uint8_t>(byte));
-      if (effect.bell) {
-        shown_.NoteBell();
-        ++bells_;
-      }
-      if (effect.written) {
-        shown_.NoteWritten(*effect.written, 1);
-      }
-      if (effect.scrolled) {
-        shown_.NoteScrolled();
-      }
+      model_.Write(static_cast<std::uint8_t>(byte));
+      bells_ += byte == '\a' ? 1 : 0;
     }
   }
 
