@@ -229,8 +229,8 @@ class RowPlanner {
     }
   }
 
-  // After `before`, an erase from a column between the last text and the first changed blank
-  // behind it, the one nearest the cursor.
+  // After `before`, an erase to the row's end from a column between the last text and the first
+  // changed blank behind it: either end of that stretch, or the cursor's column within it.
   void TryTrailing(const Pieces& before, int first_changed) {
     const std::optional<Position> cursor = before.PenNow().cursor;
     std::vector<int> starts{last_text_ + 1, first_changed};
@@ -366,7 +366,7 @@ ShownScreen::Plan ShownScreen::PlanChanges(const ScreenModel& wanted, const Pict
   return plan;
 }
 
-// On a cleared screen every blank is in place already.
+// On a cleared screen every blank is in place already; of each row only its wanted cells are read.
 ShownScreen::Plan ShownScreen::PlanRepaint(const ScreenModel& wanted) const {
   Plan plan{Pieces(*prices_, Pen{cursor_, colours_}), 0, true};
   plan.pieces.Clear(wanted.ClearedAttribute());
