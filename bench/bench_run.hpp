@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console_updates.hpp"
 #include "module_lists.hpp"
 #include "screen_sessions.hpp"
 #include "sessions.hpp"
@@ -64,6 +65,7 @@ struct Samples {
   ScreenSamples screens;
   ReferenceSamples reference;
   double traced_reads = -1;
+  ConsoleUpdates console_updates;  // in this process, one run
 };
 
 // The tables and the bytes on the wire, as the README shows them.

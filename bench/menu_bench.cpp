@@ -155,6 +155,10 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
 
 Samples RunAll(const Setting& setting) {
   Samples samples;
+  if (!setting.options.menu_only) {
+    samples.console_updates = MeasureConsoleUpdates(setting.scratch, std::string(kMainEventGame));
+    ResetList(setting.main_event_game);
+  }
   for (int iteration = 0; iteration < setting.options.iterations; ++iteration) {
     RunIteration(setting, iteration, samples);
   }

@@ -17,7 +17,8 @@ namespace bench {
 namespace {
 
 constexpr double kUnchangedLimit = 16;      // bytes for a key after which the screen looks the same
-constexpr double kMessageReturnLimit = 64;  // bytes back to the menu from a message on row 16
+constexpr double kMessageReturnLimit = 12;  // bytes back to the menu from a message on row 16
+constexpr double kMainEventLimit = 682;     // bytes of the whole main event
 constexpr double kListReadLimit = 512;      // one block of the list's end, whatever its size
 
 std::string LowerCase(std::string text) {
@@ -116,7 +117,26 @@ std::string ScreensTable(const Setting& setting, const Samples& samples) {
   add("Back to the menu after \"INSTALLED\"", screens.installed_return, kMessageReturnLimit);
   add("U: the menu to the removal screen", screens.removal, 0);
   add("Y: the removal screen to the menu", screens.removal_return, 0);
-  add("Main event: start, C, both answers key by key, Y, I, INSTALLED, Q", screens.main_event, 0);
+  add("Main event: start, C, both answers key by key, Y, I, INSTALLED, Q", screens.main_event,
+      kMainEventLimit);
+  const double unseen_scroll = samples.console_updates.unseen_scroll_bytes;
+  table.AddRow({"A flush after line feeds that scroll only blanks (in this process)",
+                FormatSummary(Summary{unseen_scroll, unseen_scroll, unseen_scroll}, 0), "0 bytes",
+                unseen_scroll == 0 ? "yes" : "no"});
+  return table.Markdown();
+}
+
+// The main event's updates as the installer's screens make them in this process, on the ANSI
+// port and on the Windows console port, each by its own prices.
+std::string ConsoleUpdatesTable(const ConsoleUpdates& updates) {
+  ResultsTable table({"Main event, update by update (in this process)", "Updates",
+                      "ANSI port, bytes each", "Windows console port, calls each"});
+  const auto figure = [](double value) { return FormatSummary(Summary{value, value, value}, 0); };
+  for (const UpdateCost& cost : updates.main_event) {
+    table.AddRow({cost.what, std::to_string(cost.updates), figure(cost.bytes), figure(cost.calls)});
+  }
+  table.AddRow(
+      {"All of them", "", figure(updates.main_event_bytes), figure(updates.main_event_calls)});
   return table.Markdown();
 }
 
@@ -190,7 +210,9 @@ void PrintReport(const Setting& setting, const Samples& samples) {
             << "Figures: median [min..max] over the iterations; a ratio is taken per pair.\n\n"
             << MenuTable(setting, samples) << "\n";
   if (!setting.options.menu_only) {
-    std::cout << ScreensTable(setting, samples) << "\n" << InstallTable(samples) << "\n";
+    std::cout << ScreensTable(setting, samples) << "\n"
+              << ConsoleUpdatesTable(samples.console_updates) << "\n"
+              << InstallTable(samples) << "\n";
   }
   if (!samples.reference.first_bytes.empty()) std::cout << ReferenceTable(setting, samples) << "\n";
   if (!samples.installer.colours_right) {

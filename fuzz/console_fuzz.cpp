@@ -2,10 +2,14 @@
 // colours 0 to 255, lines of any bytes, and stops and continues during which another program
 // draws. Whenever the console has flushed (a pause, a wait for a key, the close), the emulator's
 // cells, colours, blink and cursor must be the console's own picture of the screen, replayed here
-// on a screen model of the same size by the same writing rule.
+// on a screen model of the same size by the same writing rule. An odd first byte starts the
+// emulator full of another program's text in colours drawn from the second byte: until the first
+// clear, each cell the console has not written (nor scrolled in) must still show that text, where
+// the console's scrolls have moved it.
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -14,8 +18,10 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/break_flag.hpp"
 #include "console/code_page_437.hpp"
@@ -83,6 +89,16 @@ std::uint32_t CodePointOf(std::uint8_t character) {
   return kCodePoints.at(character);
 }
 
+// A cell of another program's text: its glyph and its palette colours.
+struct ForeignCell {
+  std::uint32_t glyph;
+  int foreground;
+  int background;
+};
+
+// What another program left on the screen, cell by cell; empty where the console has drawn.
+using ForeignScreen = std::vector<std::optional<ForeignCell>>;
+
 // libvterm at 80 by 25, fed every byte the console writes.
 class Emulator {
  public:
@@ -97,15 +113,21 @@ class Emulator {
 
   void Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-  void RequireShows(const console::ScreenModel& model) const {
-    RequireCells(model);
+  void RequireShows(const console::ScreenModel& model, const ForeignScreen& foreign) const {
+    RequireCells(model, foreign);
     RequireCursor(model);
   }
 
-  void RequireCells(const console::ScreenModel& model) const {
+  void RequireCells(const console::ScreenModel& model, const ForeignScreen& foreign) const {
     for (int row = 1; row <= kRows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
-        RequireCell(Position{column, row}, model.CellAt(Position{column, row}));
+        const Position at{column, row};
+        const std::optional<ForeignCell>& left = foreign.at(console::CellIndex(at, kColumns));
+        if (left) {
+          RequireForeign(at, *left);
+        } else {
+          RequireCell(at, model.CellAt(at));
+        }
       }
     }
   }
@@ -146,6 +168,16 @@ class Emulator {
     }
   }
 
+  void RequireForeign(Position at, const ForeignCell& left) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{at.row - 1, at.column - 1}, &cell);
+    if (GlyphIn(cell) != left.glyph || ForegroundOf(cell) != left.foreground ||
+        BackgroundOf(cell) != left.background) {
+      Fail(PlaceOf(at) + " another program's " + Hex(left.glyph) + " is gone: it shows " +
+           Hex(GlyphIn(cell)));
+    }
+  }
+
   // An empty cell shows as a blank.
   static std::uint32_t GlyphIn(const VTermScreenCell& cell) {
     return cell.chars[0] == 0 ? ' ' : cell.chars[0];
@@ -158,6 +190,12 @@ class Emulator {
     }
     return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -2;
   }
+  static int BackgroundOf(const VTermScreenCell& cell) {
+    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+      return -1;
+    }
+    return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -2;
+  }
   static int ForegroundOf(const console::Attribute& attribute) {
     return attribute.foreground ? kPaletteIndex.at(*attribute.foreground) : -1;
   }
@@ -167,12 +205,13 @@ class Emulator {
 };
 
 // The terminal under the console: writes go to the emulator, and each read, the console having
-// flushed before it waits, first checks the emulator against the model. Reads hand out what
-// ScheduleContinue put there.
+// flushed before it waits, first checks the emulator against the model and what another program
+// left. Reads hand out what ScheduleContinue put there; after a continue the console draws every
+// cell.
 class EmulatedTerminal : public console::TerminalPort {
  public:
-  EmulatedTerminal(Emulator& emulator, const console::ScreenModel& model)
-      : emulator_(emulator), model_(model) {}
+  EmulatedTerminal(Emulator& emulator, const console::ScreenModel& model, ForeignScreen& foreign)
+      : emulator_(emulator), model_(model), foreign_(foreign) {}
 
   // A stop and continue, during which another program draws, then a key.
   void ScheduleContinue() {
@@ -188,7 +227,7 @@ class EmulatedTerminal : public console::TerminalPort {
     return true;
   }
   console::ReadResult Read(std::optional<std::chrono::milliseconds> /*timeout*/) override {
-    emulator_.RequireShows(model_);
+    emulator_.RequireShows(model_, foreign_);
     if (script_.empty()) {
       Fail("the console read more than was typed");
     }
@@ -196,6 +235,7 @@ class EmulatedTerminal : public console::TerminalPort {
     script_.pop_front();
     if (result.status == console::ReadStatus::kResumed) {
       emulator_.Feed(kOtherProgram);
+      std::fill(foreign_.begin(), foreign_.end(), std::nullopt);
     }
     return result;
   }
@@ -208,6 +248,7 @@ class EmulatedTerminal : public console::TerminalPort {
  private:
   Emulator& emulator_;
   const console::ScreenModel& model_;
+  ForeignScreen& foreign_;
   std::deque<console::ReadResult> script_;
   bool wrote_any_ = false;
 };
@@ -244,16 +285,45 @@ class Input {
   std::size_t size_;
 };
 
+// Another program's text in every cell, each in a foreground of the 16 and the default
+// background or one of the 8, drawn from `seed`; it leaves the cursor elsewhere and reverse video,
+// blink and colours in force.
+ForeignScreen FillWithOthersText(Emulator& emulator, std::uint8_t seed) {
+  std::minstd_rand random(seed + 1U);
+  const auto below = [&](unsigned bound) { return static_cast<int>(random() % bound); };
+  ForeignScreen foreign;
+  std::string bytes;
+  for (int row = 1; row <= kRows; ++row) {
+    bytes += "\x1b[" + std::to_string(row) + "H";
+    for (int column = 1; column <= kColumns; ++column) {
+      const int foreground = below(16);
+      const int background = below(9) - 1;
+      const auto glyph = static_cast<char>('!' + below('~' - '!' + 1));
+      bytes += "\x1b[" + std::to_string(foreground < 8 ? 30 + foreground : 82 + foreground) + ";" +
+               std::to_string(background < 0 ? 49 : 40 + background) + "m" + glyph;
+      foreign.emplace_back(ForeignCell{static_cast<std::uint32_t>(glyph), foreground, background});
+    }
+  }
+  emulator.Feed(bytes + "\x1b[13;40H\x1b[5;7;31;44m");
+  return foreign;
+}
+
 // One console over the ANSI port over the emulated terminal, and the model it should show.
 class Session {
  public:
-  Session() { console_.OpenConsole(); }
+  explicit Session(Input& input) {
+    if (input.Next() % 2U != 0) {
+      foreign_ = FillWithOthersText(emulator_, input.Next());
+    }
+    console_.OpenConsole();
+  }
 
   void RunOne(Input& input) {
     switch (input.Next() % 6) {
       case 0:
         console_.ClearScreen();
         model_.Clear();
+        std::fill(foreign_.begin(), foreign_.end(), std::nullopt);
         break;
       case 1:
         Move(input);
@@ -276,7 +346,7 @@ class Session {
   // untouched, its cursor too.
   void Close() {
     console_.CloseConsole();
-    emulator_.RequireCells(model_);
+    emulator_.RequireCells(model_, foreign_);
     if (terminal_.WroteAny()) {
       emulator_.RequireCursor(model_);
     }
@@ -305,11 +375,27 @@ class Session {
     for (const char byte : text + "\r\n") {
       model_.Write(static_cast<std::uint8_t>(byte));
     }
+    TakeOthersTextOver();
+  }
+
+  // What the line scrolled moved up, and what it wrote is the console's.
+  void TakeOthersTextOver() {
+    const console::ScreenDamage& damage = model_.Damage();
+    const auto shift = static_cast<std::ptrdiff_t>(std::min(damage.scrolls, kRows)) *
+                       static_cast<std::ptrdiff_t>(kColumns);
+    std::move(foreign_.begin() + shift, foreign_.end(), foreign_.begin());
+    std::fill(foreign_.end() - shift, foreign_.end(), std::nullopt);
+    for (std::size_t cell = 0; cell < foreign_.size(); ++cell) {
+      if (damage.written[cell]) {
+        foreign_[cell].reset();
+      }
+    }
+    model_.ForgetDamage();
   }
 
   void Flush() {
     console_.Pause(std::chrono::milliseconds{0});
-    emulator_.RequireShows(model_);
+    emulator_.RequireShows(model_, foreign_);
   }
 
   void StopAndContinue() {
@@ -321,7 +407,8 @@ class Session {
 
   Emulator emulator_;
   console::ScreenModel model_{kColumns, kRows, console::Attribute{}};
-  EmulatedTerminal terminal_{emulator_, model_};
+  ForeignScreen foreign_ = ForeignScreen(static_cast<std::size_t>(kColumns * kRows));
+  EmulatedTerminal terminal_{emulator_, model_, foreign_};
   console::AnsiPort port_{terminal_};
   console::BreakFlag break_flag_;
   NoEnd end_;
@@ -332,7 +419,7 @@ class Session {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
-  Session session;
+  Session session(input);
   while (!input.Done()) {
     session.RunOne(input);
   }

@@ -46,13 +46,12 @@ struct Console::State {
   ProgramEnd& end;
 
   ScreenModel screen{kAssumedSize.columns, kAssumedSize.rows, Attribute{}};
-  ShownScreen shown{kAssumedSize.columns, kAssumedSize.rows};
+  ShownScreen shown{kAssumedSize.columns, kAssumedSize.rows, port.Prices()};
   KeyQueue keys;
   LineBuffer line_buffer;
   bool open = false;
 
   void WriteBytes(std::string_view bytes);
-  void WriteByte(std::uint8_t byte);
   void Present();
   void CheckBreak();
   void DiscardKeys();
@@ -67,26 +66,12 @@ void Console::State::WriteBytes(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t run = screen.PlainRunLength(bytes);
     if (run == 0) {
-      WriteByte(static_cast<std::uint8_t>(bytes.front()));
+      screen.Write(static_cast<std::uint8_t>(bytes.front()));
       bytes.remove_prefix(1);
       continue;
     }
-    shown.NoteWritten(screen.Cursor(), static_cast<int>(run));
     screen.WritePlainRun(bytes.substr(0, run));
     bytes.remove_prefix(run);
-  }
-}
-
-void Console::State::WriteByte(std::uint8_t byte) {
-  const WriteEffect effect = screen.Write(byte);
-  if (effect.bell) {
-    shown.NoteBell();
-  }
-  if (effect.written) {
-    shown.NoteWritten(*effect.written, 1);
-  }
-  if (effect.scrolled) {
-    shown.NoteScrolled();
   }
 }
 
@@ -153,7 +138,7 @@ void Console::OpenConsole() {
   state.port.Open();
   const ScreenSize size = SizeOrAssumed(state.port.Size());
   state.screen = ScreenModel(size.columns, size.rows, Attribute{});
-  state.shown = ShownScreen(size.columns, size.rows);
+  state.shown = ShownScreen(size.columns, size.rows, state.port.Prices());
   state.break_flag.Take();
   state.keys.Clear();
   state.open = true;
@@ -161,10 +146,7 @@ void Console::OpenConsole() {
 
 // A clear and a move go out with the lines before the next wait; the platform's cursor is where
 // the model's is whenever the program waits.
-void Console::ClearScreen() {
-  state_->screen.Clear();
-  state_->shown.NoteCleared();
-}
+void Console::ClearScreen() { state_->screen.Clear(); }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
   state_->screen.MoveCursor(Position{column, row});
@@ -227,8 +209,7 @@ void Console::CloseConsole() {
   state.open = false;
   const bool shown_before = state.shown.ShownAnything();
   const std::optional<ScreenUpdate> update = state.shown.UpdateTo(state.screen);
-  if (update && (shown_before || update->clear || !update->runs.empty() || update->bells > 0 ||
-                 update->scrolled_rows > 0)) {
+  if (update && (shown_before || !update->OnlyMovesTheCursor())) {
     state.port.Show(*update);
   }
   state.port.Close();

@@ -5,6 +5,7 @@
 
 #include "console/pc_keys.hpp"
 #include "console/screen_model.hpp"
+#include "console/update_prices.hpp"
 
 namespace console {
 
@@ -13,23 +14,32 @@ struct ScreenSize {
   int rows = 25;
 };
 
-// Cells side by side in one row, from `start` to the right; never past the row's end.
+// Cells side by side in one row, from `start` to the right; never past the row's end. An erase
+// holds blanks of one attribute, to be blanked by the platform's erase of that shape, which its
+// prices offered.
 struct CellRun {
   Position start;
   std::vector<Cell> cells;
+  bool erase = false;
 };
 
 // What turns the screen as the platform last showed it into the screen the console wants, to be
 // carried out in this order: the beeps; the whole screen moved up `scrolled_rows` rows, each
-// bringing in a blank bottom row; when `clear` is set, every cell blanked; the runs of cells;
-// the cursor put at `cursor`. A blank looks the same in every attribute, because the background
-// stays the one found at start.
+// bringing in a blank bottom row; when `clear` is set, every cell blanked in `clear_attribute`;
+// the runs of cells and the erases, in their order; the cursor put at `cursor`. A blank looks the
+// same in every attribute, because the background stays the one found at start, but a terminal may
+// still show the cursor in the colour of the cell under it.
 struct ScreenUpdate {
   int bells = 0;
   int scrolled_rows = 0;
   bool clear = false;
+  Attribute clear_attribute;
   std::vector<CellRun> runs;
   Position cursor;
+
+  bool OnlyMovesTheCursor() const {
+    return bells == 0 && scrolled_rows == 0 && !clear && runs.empty();
+  }
 };
 
 enum class InputStatus {
@@ -72,6 +82,9 @@ class PlatformPort {
 
   // Waits the whole of `duration`, leaving pressed keys unread.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+
+  // What the pieces of an update cost this platform; the same object for the port's life.
+  virtual const UpdatePrices& Prices() const = 0;
 };
 
 }  // namespace console

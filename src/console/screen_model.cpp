@@ -15,23 +15,27 @@ ScreenModel::ScreenModel(int columns, int rows, Attribute attribute)
     : columns_(columns),
       rows_(rows),
       attribute_(attribute),
+      cleared_attribute_(attribute),
       cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
-             Cell{' ', attribute}) {}
+             Cell{' ', attribute}),
+      damage_{std::vector<bool>(cells_.size(), false)} {}
 
-WriteEffect ScreenModel::Write(std::uint8_t byte) {
+void ScreenModel::Write(std::uint8_t byte) {
   switch (byte) {
     case kBell:
-      return WriteEffect{true, std::nullopt, false};
+      ++damage_.bells;
+      return;
     case kBackspace:
       cursor_.column = std::max(1, cursor_.column - 1);
-      return {};
+      return;
     case kCarriageReturn:
       cursor_.column = 1;
-      return {};
+      return;
     case kLineFeed:
-      return LineFeed();
+      LineFeed();
+      return;
     default:
-      return PutCharacter(byte);
+      PutCharacter(byte);
   }
 }
 
@@ -46,7 +50,9 @@ std::size_t ScreenModel::PlainRunLength(std::string_view bytes) const {
 }
 
 void ScreenModel::WritePlainRun(std::string_view run) {
-  auto cell = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(cursor_, columns_));
+  const auto index = static_cast<std::ptrdiff_t>(CellIndex(cursor_, columns_));
+  std::fill_n(damage_.written.begin() + index, run.size(), true);
+  auto cell = cells_.begin() + index;
   for (const char character : run) {
     *cell++ = Cell{static_cast<std::uint8_t>(character), attribute_};
   }
@@ -61,6 +67,8 @@ void ScreenModel::Clear() {
   for (auto row = cells_.begin() + row_length; row != cells_.end(); row += row_length) {
     std::copy(cells_.begin(), cells_.begin() + row_length, row);
   }
+  cleared_attribute_ = attribute_;
+  damage_.cleared = true;
   cursor_ = Position{1, 1};
 }
 
@@ -79,34 +87,42 @@ std::span<const Cell> ScreenModel::Row(int row) const {
                                                static_cast<std::size_t>(columns_));
 }
 
-Cell& ScreenModel::CellRef(Position at) { return cells_.at(CellIndex(at, columns_)); }
+void ScreenModel::ForgetDamage() {
+  std::fill(damage_.written.begin(), damage_.written.end(), false);
+  damage_.scrolls = 0;
+  damage_.cleared = false;
+  damage_.bells = 0;
+}
 
-WriteEffect ScreenModel::LineFeed() {
+void ScreenModel::LineFeed() {
   if (cursor_.row < rows_) {
     ++cursor_.row;
-    return {};
+    return;
   }
   ScrollUp();
-  return WriteEffect{false, std::nullopt, true};
 }
 
 // The cursor leaves the last column at once, so a full row never waits for its next character.
-WriteEffect ScreenModel::PutCharacter(std::uint8_t character) {
-  WriteEffect effect{false, cursor_, false};
-  CellRef(cursor_) = Cell{character, attribute_};
+void ScreenModel::PutCharacter(std::uint8_t character) {
+  const std::size_t index = CellIndex(cursor_, columns_);
+  cells_.at(index) = Cell{character, attribute_};
+  damage_.written[index] = true;
   if (cursor_.column < columns_) {
     ++cursor_.column;
-    return effect;
+    return;
   }
   cursor_.column = 1;
-  effect.scrolled = LineFeed().scrolled;
-  return effect;
+  LineFeed();
 }
 
 void ScreenModel::ScrollUp() {
   const auto row_length = static_cast<std::ptrdiff_t>(columns_);
   std::move(cells_.begin() + row_length, cells_.end(), cells_.begin());
   std::fill(cells_.end() - row_length, cells_.end(), Cell{' ', attribute_});
+  std::vector<bool>& written = damage_.written;
+  std::move(written.begin() + row_length, written.end(), written.begin());
+  std::fill(written.end() - row_length, written.end(), false);
+  ++damage_.scrolls;
 }
 
 }  // namespace console

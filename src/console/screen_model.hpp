@@ -39,20 +39,23 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// What one written byte did, so the terminal can be told the same.
-struct WriteEffect {
-  bool bell = false;
-  std::optional<Position> written;  // the cell that took the byte
-  bool scrolled = false;            // the screen moved up one row
+// What the screen went through since the damage was last forgotten that its cells alone cannot
+// tell: the cells written (where the scrolls since have moved them), the scrolls, whether it was
+// cleared, and the beeps.
+struct ScreenDamage {
+  std::vector<bool> written;  // row by row
+  int scrolls = 0;
+  bool cleared = false;
+  int bells = 0;
 };
 
 // The console's own picture of the screen: cells, current attribute and cursor, changed only by
-// the rule for writing a byte, by clearing and by cursor moves.
+// the rule for writing a byte, by clearing and by cursor moves; and the damage they did.
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows, Attribute attribute);
 
-  WriteEffect Write(std::uint8_t byte);
+  void Write(std::uint8_t byte);
   // How many leading bytes are characters 32 to 126 that end before the cursor's last column:
   // text for which the rule is only "write the cell and move right", taken in one step.
   std::size_t PlainRunLength(std::string_view bytes) const;
@@ -67,21 +70,27 @@ class ScreenModel {
   int Rows() const { return rows_; }
   Position Cursor() const { return cursor_; }
   const Attribute& CurrentAttribute() const { return attribute_; }
+  // The attribute the last clear blanked the screen in; the start attribute before any clear.
+  const Attribute& ClearedAttribute() const { return cleared_attribute_; }
   const Cell& CellAt(Position at) const;
   // The cells of `row`, from column 1 on.
   std::span<const Cell> Row(int row) const;
 
+  const ScreenDamage& Damage() const { return damage_; }
+  void ForgetDamage();
+
  private:
-  Cell& CellRef(Position at);
-  WriteEffect LineFeed();
-  WriteEffect PutCharacter(std::uint8_t character);
+  void LineFeed();
+  void PutCharacter(std::uint8_t character);
   void ScrollUp();
 
   int columns_;
   int rows_;
   Attribute attribute_;
+  Attribute cleared_attribute_;
   Position cursor_;
   std::vector<Cell> cells_;  // row by row
+  ScreenDamage damage_;
 };
 
 }  // namespace console

@@ -410,6 +410,36 @@ TEST_F(RemovalScreenEndToEnd, LooksTheSameBeforeAndAfterConfiguring) {
   EXPECT_TRUE(Choose("u", Instructions()));
 }
 
+// The SGR code last in force before the first erase of the whole screen in `bytes`; 0 when none
+// was sent before it, -1 when there is no such erase.
+int ColourBeforeClear(const std::string& bytes) {
+  const std::size_t clear = bytes.find("\x1b[2J");
+  if (clear == std::string::npos) {
+    return -1;
+  }
+  int colour = 0;
+  for (std::size_t at = bytes.find("\x1b[", 0); at < clear; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end < clear && bytes[end] == 'm') {
+      const std::string codes = bytes.substr(at + 2, end - at - 2);
+      colour = codes.empty() ? 0 : std::stoi(codes.substr(0, codes.find(';')));
+    }
+  }
+  return colour;
+}
+
+// After the refusal the menu comes back as a difference that sends no green; the removal screen
+// is then cleared in the menu's green, in force at its clear, as terminals that colour the cursor
+// like the cell under it show it.
+TEST_F(RemovalScreenEndToEnd, IsClearedInTheColourInForceAfterTheRefusal) {
+  session_.Send("\x1b[5~");  // PgUp: I
+  ASSERT_TRUE(session_.WaitForText(16, 23, U"Configure the damn thing first!"));
+  ASSERT_TRUE(session_.WaitFor(ShowsMenu, std::chrono::seconds(5)));
+  const std::size_t sent = session_.Output().size();
+  ASSERT_TRUE(Choose("U", Instructions()));
+  EXPECT_EQ(ColourBeforeClear(session_.Output().substr(sent)), 32);
+}
+
 // A key at the removal screen draws the screen again, the same as it stands, so it sends nothing;
 // a key whose second character is Y leaves by itself. Either way the bytes back to the menu are
 // exactly those of a Y alone. A two-character key counts as two keys.

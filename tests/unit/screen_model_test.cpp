@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -30,20 +31,27 @@ struct WriteCase {
 
 class WritingRule : public testing::TestWithParam<WriteCase> {};
 
-// On a 10 by 4 screen.
+std::size_t WrittenCount(const ScreenModel& screen) {
+  const std::vector<bool>& written = screen.Damage().written;
+  return static_cast<std::size_t>(std::count(written.begin(), written.end(), true));
+}
+
+// On a 10 by 4 screen; the damage names the cell written where the scroll has moved it.
 TEST_P(WritingRule, MovesTheCursorAndWritesOnlyWhatItSays) {
   const WriteCase& write = GetParam();
   ScreenModel screen(10, 4, kYellow);
   ASSERT_TRUE(screen.MoveCursor(write.from));
-  const WriteEffect effect = screen.Write(write.byte);
+  screen.Write(write.byte);
   EXPECT_EQ(screen.Cursor(), write.to);
-  EXPECT_EQ(effect.bell, write.bell);
-  EXPECT_EQ(effect.written, write.written);
-  EXPECT_EQ(effect.scrolled, write.scrolled);
+  EXPECT_EQ(screen.Damage().bells, write.bell ? 1 : 0);
+  EXPECT_EQ(screen.Damage().scrolls, write.scrolled ? 1 : 0);
+  EXPECT_FALSE(screen.Damage().cleared);
+  EXPECT_EQ(WrittenCount(screen), write.written ? 1U : 0U);
   if (write.written) {
     const Position cell =
         write.scrolled ? Position{write.written->column, write.written->row - 1} : *write.written;
     EXPECT_EQ(screen.CellAt(cell), (Cell{write.byte, kYellow}));
+    EXPECT_TRUE(screen.Damage().written.at(CellIndex(cell, 10)));
   }
 }
 
@@ -131,6 +139,27 @@ TEST(ScreenModel, PlainRunIsTheWritingRuleInOneStep) {
       }
     }
   }
+}
+
+TEST(ScreenModel, DamageIsWhatHappenedSinceItWasForgotten) {
+  ScreenModel screen(10, 3, Attribute{});
+  screen.Clear();
+  screen.Write('\a');
+  screen.ForgetDamage();
+  EXPECT_EQ(WrittenCount(screen), 0U);
+  EXPECT_FALSE(screen.Damage().cleared);
+  EXPECT_EQ(screen.Damage().bells, 0);
+
+  screen.WritePlainRun("ab");
+  screen.MoveCursor(Position{1, 3});
+  screen.Write('c');
+  screen.Write('\n');  // the row of a and b leaves the screen
+  screen.Write('\n');
+  EXPECT_EQ(screen.Damage().scrolls, 2);
+  EXPECT_EQ(WrittenCount(screen), 1U);
+  EXPECT_TRUE(screen.Damage().written.at(CellIndex(Position{1, 1}, 10)));
+  screen.Clear();
+  EXPECT_TRUE(screen.Damage().cleared);
 }
 
 TEST(ScreenModel, ColourNumbersAbove15Blink) {

@@ -16,6 +16,7 @@
 
 #include "console/platform_port.hpp"
 #include "console/screen_model.hpp"
+#include "console/update_prices.hpp"
 
 namespace console {
 namespace {
@@ -29,11 +30,60 @@ constexpr Cell kLeftByOthers{'?', Attribute{13, true}};
 bool IsBlank(const Cell& cell) { return cell.character == ' '; }
 bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
 
+// A terminal's prices, in round figures of bytes: a move, a colour, a character (more for a
+// glyph beyond ASCII), an erase from a cell to its row's end or from the row's start to a cell,
+// a clear, a line feed for each row scrolled.
+class TerminalPrices final : public UpdatePrices {
+ public:
+  explicit TerminalPrices(int columns) : columns_(columns) {}
+  int Move(const std::optional<Position>& from, Position to) const override {
+    return from == to ? 0 : 4;
+  }
+  int Colour(const std::optional<Attribute>& from, const Attribute& to) const override {
+    return from == to ? 0 : 5;
+  }
+  int Run() const override { return 0; }
+  int Character(std::uint8_t character) const override {
+    return character >= ' ' && character <= '~' ? 1 : 3;
+  }
+  std::optional<int> Erase(Position first, int count) const override {
+    if (ReachesEnd(first, count)) return 3;
+    if (first.column == 1) return 4;
+    return std::nullopt;
+  }
+  Position EraseAt(Position first, int count) const override {
+    return ReachesEnd(first, count) ? first : Position{count, first.row};
+  }
+  int Clear() const override { return 4; }
+  int Scroll(int rows) const override { return rows; }
+
+ private:
+  bool ReachesEnd(Position first, int count) const { return first.column + count - 1 == columns_; }
+  int columns_;
+};
+
+// A console's prices, in calls: one for each run, two for an erase of any stretch or a clear,
+// one for a scroll; moves, colours and characters are free.
+class CallPrices final : public UpdatePrices {
+ public:
+  int Move(const std::optional<Position>& /*from*/, Position /*to*/) const override { return 0; }
+  int Colour(const std::optional<Attribute>& /*from*/, const Attribute& /*to*/) const override {
+    return 0;
+  }
+  int Run() const override { return 1; }
+  int Character(std::uint8_t /*character*/) const override { return 0; }
+  std::optional<int> Erase(Position /*first*/, int /*count*/) const override { return 2; }
+  Position EraseAt(Position first, int /*count*/) const override { return first; }
+  int Clear() const override { return 2; }
+  int Scroll(int /*rows*/) const override { return 1; }
+};
+
 // The platform's screen, carrying out updates in the order the port's contract gives.
 class Picture {
  public:
-  Picture(int columns, int rows)
-      : columns_(columns),
+  Picture(int columns, int rows, const UpdatePrices& prices)
+      : prices_(prices),
+        columns_(columns),
         rows_(rows),
         cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kLeftByOthers) {}
 
@@ -52,6 +102,9 @@ class Picture {
         ADD_FAILURE() << "a run from " << run.start.column << "," << run.start.row << " to column "
                       << end << " leaves its row";
         continue;
+      }
+      if (run.erase) {
+        ExpectErase(run);
       }
       std::copy(run.cells.begin(), run.cells.end(), cells_.begin() + Index(run.start));
     }
@@ -75,6 +128,16 @@ class Picture {
  private:
   std::ptrdiff_t Index(Position at) const { return (at.row - 1) * columns_ + (at.column - 1); }
 
+  // Blanks of one attribute, in a shape the platform's prices offer.
+  void ExpectErase(const CellRun& run) const {
+    EXPECT_TRUE(prices_.Erase(run.start, static_cast<int>(run.cells.size())))
+        << "an erase from " << run.start.column << "," << run.start.row << " the platform lacks";
+    for (const Cell& cell : run.cells) {
+      EXPECT_EQ(cell, (Cell{' ', run.cells.front().attribute})) << "an erase of other than blanks";
+    }
+  }
+
+  const UpdatePrices& prices_;
   int columns_;
   int rows_;
   std::vector<Cell> cells_;
@@ -82,16 +145,17 @@ class Picture {
   int bells_ = 0;
 };
 
-// The model written as the console writes it, what it notes on the shown screen, and the
-// platform's screen that the updates are carried out on.
+// The model written as the console writes it, the shown screen, and the platform's screen that
+// the updates are carried out on.
 class Screens {
  public:
-  Screens(int columns, int rows)
-      : model_(columns, rows, Attribute{}), shown_(columns, rows), platform_(columns, rows) {}
+  Screens(int columns, int rows, const UpdatePrices& prices)
+      : model_(columns, rows, Attribute{}),
+        shown_(columns, rows, prices),
+        platform_(columns, rows, prices) {}
 
   void Clear() {
     model_.Clear();
-    shown_.NoteCleared();
     whole_screen_owed_ = true;
   }
   void Move(int column, int row) { model_.MoveCursor(Position{column, row}); }
@@ -99,17 +163,8 @@ class Screens {
 
   void Draw(std::string_view bytes) {
     for (const char byte : bytes) {
-      const WriteEffect effect = model_.Write(static_cast<std::uint8_t>(byte));
-      if (effect.bell) {
-        shown_.NoteBell();
-        ++bells_;
-      }
-      if (effect.written) {
-        shown_.NoteWritten(*effect.written, 1);
-      }
-      if (effect.scrolled) {
-        shown_.NoteScrolled();
-      }
+      model_.Write(static_cast<std::uint8_t>(byte));
+      bells_ += byte == '\a' ? 1 : 0;
     }
   }
 
@@ -163,6 +218,7 @@ class Screens {
 struct Run {
   Position start;
   std::string text;
+  bool erase = false;
   friend bool operator==(const Run&, const Run&) = default;
 };
 
@@ -182,7 +238,7 @@ Sent SentOf(const ScreenUpdate& update) {
     for (const Cell& cell : run.cells) {
       text += static_cast<char>(cell.character);
     }
-    sent.runs.push_back(Run{run.start, text});
+    sent.runs.push_back(Run{run.start, text, run.erase});
   }
   return sent;
 }
@@ -191,13 +247,16 @@ void PrintTo(const Sent& sent, std::ostream* out) {
   *out << "{bells " << sent.bells << ", scrolled " << sent.scrolled_rows << ", clear " << sent.clear
        << ", runs";
   for (const Run& run : sent.runs) {
-    *out << " (" << run.start.column << "," << run.start.row << ")\"" << run.text << '"';
+    *out << (run.erase ? " erase" : "") << " (" << run.start.column << "," << run.start.row << ")\""
+         << run.text << '"';
   }
   *out << ", cursor " << sent.cursor.column << "," << sent.cursor.row << "}";
 }
 
 constexpr int kColumns = 10;
 constexpr int kRows = 4;
+const TerminalPrices kTerminal(kColumns);
+const CallPrices kConsole;
 
 using Frame = std::function<void(Screens&)>;
 
@@ -208,6 +267,7 @@ struct UpdateCase {
   std::vector<Frame> frames;
   std::optional<Sent> sent;
   std::vector<std::string> rows;
+  const UpdatePrices* prices = &kTerminal;
 };
 
 void PrintTo(const UpdateCase& test, std::ostream* out) { *out << test.name; }
@@ -216,7 +276,7 @@ class ShownScreenUpdates : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(ShownScreenUpdates, SendWhatTurnsThePlatformsScreenIntoTheModel) {
   const UpdateCase& test = GetParam();
-  Screens screens(kColumns, kRows);
+  Screens screens(kColumns, kRows, *test.prices);
   std::optional<ScreenUpdate> update;
   for (const Frame& frame : test.frames) {
     frame(screens);
@@ -379,7 +439,41 @@ INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates,
                                              {FourRows,
                                               [](Screens& s) { s.Draw(std::string(9, '\n')); }},
                                              Sent{0, kRows, false, {}, {2, 4}},
+                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+                                             &kConsole},
+                                         UpdateCase{
+                                             "ScrollingEveryRowOutCostsMoreThanAClear",
+                                             {FourRows,
+                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+                                             Sent{0, 0, true, {}, {2, 4}},
                                              {kBlankRow, kBlankRow, kBlankRow, kBlankRow}},
+                                         UpdateCase{"ScrollThatChangesNothingVisibleSendsNothing",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Move(1, kRows);
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Clear();
+                                                       s.Move(1, kRows);
+                                                       s.Draw(std::string(kRows - 1, '\n') + "\r\n");
+                                                     }},
+                                                    std::nullopt,
+                                                    {}},
+                                         UpdateCase{"ScrollThatTheDrawingUndoesIsLeftOut",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Move(1, kRows);
+                                                       s.Draw("x");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Clear();
+                                                       s.Move(1, kRows);
+                                                       s.Draw("\n");
+                                                       s.Move(1, kRows);
+                                                       s.Draw("x");
+                                                     }},
+                                                    std::nullopt,
+                                                    {}},
                                          UpdateCase{"BellsAreCounted",
                                                     {Menu, [](Screens& s) { s.Draw("\a"); },
                                                      [](Screens& s) { s.Draw("\a\a"); }},
@@ -465,7 +559,74 @@ INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates,
                                                        s.Draw("C");
                                                      }},
                                                     Sent{0, 0, false, {{{1, 1}, "AbC"}}, {4, 1}},
-                                                    {"AbC???????"}}),
+                                                    {"AbC???????"}},
+                                         UpdateCase{"BlanksToTheRowsEndAreErased",
+                                                    {[](Screens& s) {
+                                                       Menu(s);
+                                                       s.Move(2, 3);
+                                                       s.Draw("message");
+                                                       s.Move(1, 4);
+                                                     },
+                                                     Menu},
+                                                    Sent{0,
+                                                         0,
+                                                         false,
+                                                         {{{1, 3}, kBlankRow, true}},
+                                                         {1, 4}},
+                                                    {kBlankRow, "  Menu    ", kBlankRow}},
+                                         UpdateCase{"BlanksBeforeTextAreErasedFromTheRowsStart",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Draw("abcdefgh");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Move(1, 1);
+                                                       s.Draw("      ");
+                                                       s.Move(1, 3);
+                                                     }},
+                                                    Sent{0,
+                                                         0,
+                                                         false,
+                                                         {{{1, 1}, "      ", true}},
+                                                         {1, 3}},
+                                                    {"      gh  "}},
+                                         UpdateCase{"AFewBlanksAreWrittenRatherThanErased",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Draw("ab");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Move(2, 1);
+                                                       s.Draw(" ");
+                                                     }},
+                                                    Sent{0, 0, false, {{{2, 1}, " "}}, {3, 1}},
+                                                    {}},
+                                         UpdateCase{"OnTheConsoleARunTakesAlongAnyUnchangedStretch",
+                                                    {[](Screens& s) {
+                                                       s.Clear();
+                                                       s.Draw("abcdefgh");
+                                                     },
+                                                     [](Screens& s) {
+                                                       s.Move(1, 1);
+                                                       s.Draw("A");
+                                                       s.Move(8, 1);
+                                                       s.Draw("H");
+                                                       s.Move(1, 4);
+                                                     }},
+                                                    Sent{0, 0, false, {{{1, 1}, "AbcdefgH"}}, {1, 4}},
+                                                    {},
+                                                    &kConsole},
+                                         UpdateCase{"OnTheConsoleBlanksAreWrittenInTheRun",
+                                                    {[](Screens& s) {
+                                                       Menu(s);
+                                                       s.Move(2, 3);
+                                                       s.Draw("message");
+                                                       s.Move(1, 4);
+                                                     },
+                                                     Menu},
+                                                    Sent{0, 0, false, {{{2, 3}, "       "}}, {1, 4}},
+                                                    {},
+                                                    &kConsole}),
                          [](const testing::TestParamInfo<UpdateCase>& test) {
                            return std::string(test.param.name);
                          });
@@ -522,11 +683,15 @@ class RandomDrawing {
 TEST(ShownScreen, EveryUpdateMakesThePlatformShowTheModel) {
   for (const auto& [columns, rows] : {std::pair{10, 4}, std::pair{80, 25}, std::pair{1, 1}}) {
     SCOPED_TRACE(testing::Message() << columns << " by " << rows);
-    Screens screens(columns, rows);
-    RandomDrawing drawing(columns, rows);
-    for (int frame = 0; frame < 400 && !testing::Test::HasFailure(); ++frame) {
-      drawing.Frame(screens);
-      screens.Present();
+    const TerminalPrices terminal(columns);
+    for (const UpdatePrices* prices : {static_cast<const UpdatePrices*>(&terminal),
+                                       static_cast<const UpdatePrices*>(&kConsole)}) {
+      Screens screens(columns, rows, *prices);
+      RandomDrawing drawing(columns, rows);
+      for (int frame = 0; frame < 400 && !testing::Test::HasFailure(); ++frame) {
+        drawing.Frame(screens);
+        screens.Present();
+      }
     }
   }
 }

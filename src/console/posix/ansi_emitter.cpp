@@ -161,7 +161,36 @@ void AppendCursorMove(std::string& out, const std::optional<TerminalCursor>& fro
   }
 }
 
+void AppendColourChange(std::string& out, const Attribute& from, const Attribute& to) {
+  if (to == from) {
+    return;
+  }
+  const bool foreground_changes = to.foreground != from.foreground;
+  out += kCsi;
+  if (foreground_changes) {
+    AppendNumber(out, ForegroundCode(to.foreground));
+  }
+  if (to.blink != from.blink) {
+    if (foreground_changes) {
+      out += ';';
+    }
+    AppendNumber(out, to.blink ? kBlinkOnCode : kBlinkOffCode);
+  }
+  out += 'm';
+}
+
+constexpr std::string_view kReset = "\x1b[m";
+
 }  // namespace
+
+std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to) {
+  std::string change;
+  if (!from) {
+    change += kReset;
+  }
+  AppendColourChange(change, from.value_or(Attribute{}), to);
+  return change;
+}
 
 std::string CursorMove(const std::optional<TerminalCursor>& from, Position to) {
   std::string move;
@@ -205,10 +234,16 @@ void AnsiEmitter::ScrollUp(Position cursor) {
   out_ += '\n';
 }
 
-void AnsiEmitter::ClearScreen() {
-  EnsureKnownColours();  // the erase takes the background in force
-  out_ += kCsi;
-  out_ += "2J";
+void AnsiEmitter::ClearScreen(const Attribute& attribute) {
+  SetAttribute(attribute);  // the erase takes the colours in force
+  out_ += kEraseScreen;
+}
+
+void AnsiEmitter::EraseInRow(Position first, int count, const Attribute& attribute) {
+  const bool to_row_end = first.column + count - 1 == columns_;
+  MoveCursor(to_row_end ? first : Position{count, first.row});
+  SetAttribute(attribute);
+  out_ += to_row_end ? kEraseToRowEnd : kEraseFromRowStart;
 }
 
 void AnsiEmitter::MoveCursor(Position to) {
@@ -221,29 +256,14 @@ std::string AnsiEmitter::TakeOutput() { return std::exchange(out_, {}); }
 // Whatever colours an earlier program left in force are dropped before anything is drawn.
 void AnsiEmitter::EnsureKnownColours() {
   if (!shown_attribute_) {
-    out_ += kCsi;
-    out_ += 'm';
+    out_ += kReset;
     shown_attribute_ = Attribute{};
   }
 }
 
 void AnsiEmitter::SetAttribute(const Attribute& attribute) {
   EnsureKnownColours();
-  if (attribute == *shown_attribute_) {
-    return;
-  }
-  const bool foreground_changes = attribute.foreground != shown_attribute_->foreground;
-  out_ += kCsi;
-  if (foreground_changes) {
-    AppendNumber(out_, ForegroundCode(attribute.foreground));
-  }
-  if (attribute.blink != shown_attribute_->blink) {
-    if (foreground_changes) {
-      out_ += ';';
-    }
-    AppendNumber(out_, attribute.blink ? kBlinkOnCode : kBlinkOffCode);
-  }
-  out_ += 'm';
+  AppendColourChange(out_, *shown_attribute_, attribute);
   shown_attribute_ = attribute;
 }
 

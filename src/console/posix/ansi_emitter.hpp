@@ -20,6 +20,13 @@ struct TerminalCursor {
 // The fewest bytes that take the terminal's cursor from `from` (unknown: empty) to `to`.
 std::string CursorMove(const std::optional<TerminalCursor>& from, Position to);
 
+// The bytes that put the colours `to` in force where `from` are (unknown: empty, reset first).
+std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to);
+
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";
+inline constexpr std::string_view kEraseToRowEnd = "\x1b[K";
+inline constexpr std::string_view kEraseFromRowStart = "\x1b[1K";
+
 // Turns the changes of the screen model into bytes for an ANSI terminal, sending a colour or a
 // cursor move only when the terminal does not already show it.
 //
@@ -28,6 +35,8 @@ std::string CursorMove(const std::optional<TerminalCursor>& from, Position to);
 //   CSI <n> m        foreground (30-37, 90-97, 39 the default) and blink (5 on, 25 off); when both
 //                    change they share one sequence: CSI <fg>;5 m
 //   CSI 2 J          erase the whole screen (cursor stays)
+//   CSI K, CSI 1 K   erase the cursor's row from the cursor to its end, or from its start to the
+//                    cursor (cursor stays)
 //   CSI H            cursor to (1,1); CSI <r> H to (1,r); CSI ;<c> H to (c,1); CSI <r>;<c> H
 //   CSI A, CSI <n> A cursor up; B down; C right; D left (n omitted when 1)
 // and the control bytes CR (column 1), LF (one row down, scrolling on the bottom row), BS (one
@@ -43,7 +52,11 @@ class AnsiEmitter {
   // The model scrolled up one row and its cursor, on the bottom row, is now `cursor`.
   void ScrollUp(Position cursor);
   void Bell() { out_ += '\a'; }
-  void ClearScreen();
+  // Blanks every cell in `attribute`, which some terminals also give the cursor over a blank.
+  void ClearScreen(const Attribute& attribute);
+  // Blanks `count` cells from `first` on in `attribute`; they reach the row's end or start at its
+  // first column.
+  void EraseInRow(Position first, int count, const Attribute& attribute);
   void MoveCursor(Position to);
 
   int Columns() const { return columns_; }

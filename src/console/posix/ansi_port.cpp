@@ -16,7 +16,9 @@ bool IsPlain(const Cell& cell) { return cell.character >= ' ' && cell.character 
 void AnsiPort::Open() {
   terminal_.Open();
   const ScreenSize size = terminal_.Size();
-  emitter_ = AnsiEmitter(size.columns > 0 ? size.columns : ScreenSize{}.columns);
+  const int columns = size.columns > 0 ? size.columns : ScreenSize{}.columns;
+  emitter_ = AnsiEmitter(columns);
+  prices_ = AnsiPrices(columns);
   rows_ = size.rows > 0 ? size.rows : ScreenSize{}.rows;
   input_.clear();
 }
@@ -29,7 +31,7 @@ bool AnsiPort::Show(const ScreenUpdate& update) {
     emitter_.ScrollUp(Position{1, rows_});
   }
   if (update.clear) {
-    emitter_.ClearScreen();
+    emitter_.ClearScreen(update.clear_attribute);
   }
   for (const CellRun& run : update.runs) {
     PutRun(run);
@@ -42,6 +44,10 @@ bool AnsiPort::Show(const ScreenUpdate& update) {
 // Plain characters in one colour that end before the last column go out as one piece of text.
 void AnsiPort::PutRun(const CellRun& run) {
   const std::size_t count = run.cells.size();
+  if (run.erase) {
+    emitter_.EraseInRow(run.start, static_cast<int>(count), run.cells.front().attribute);
+    return;
+  }
   const auto last_column = static_cast<std::size_t>(emitter_.Columns());
   std::size_t index = 0;
   while (index < count) {

@@ -4,6 +4,7 @@
 
 #include "console/platform_port.hpp"
 #include "console/posix/ansi_emitter.hpp"
+#include "console/posix/ansi_prices.hpp"
 #include "console/posix/terminal_port.hpp"
 
 namespace console {
@@ -21,6 +22,7 @@ class AnsiPort : public PlatformPort {
   KeyInput ReadKeys() override;
   void DiscardInput() override;
   void Sleep(std::chrono::milliseconds duration) override { terminal_.Sleep(duration); }
+  const UpdatePrices& Prices() const override { return prices_; }
 
  private:
   void PutRun(const CellRun& run);
@@ -28,6 +30,7 @@ class AnsiPort : public PlatformPort {
 
   TerminalPort& terminal_;
   AnsiEmitter emitter_{ScreenSize{}.columns};
+  AnsiPrices prices_{ScreenSize{}.columns};
   int rows_ = ScreenSize{}.rows;
   std::string input_;  // bytes read and not yet decoded: the start of a key sequence
 };

@@ -57,6 +57,8 @@ void ConsolePort::Open() {
   const WORD start_attribute = AttributeUnderCursor(output_.Get(), info);
   TakeConsoleModes(input_.Get(), output_.Get());
   window_ = info.srWindow;
+  buffer_columns_ = info.dwSize.X;
+  PriceWindow();
   start_attribute_ = start_attribute;
   ResetEvent(wake_event_.Get());
   WatchBreakKey(break_flag_, wake_event_.Get());
@@ -79,9 +81,11 @@ ScreenSize ConsolePort::Size() {
 bool ConsolePort::Show(const ScreenUpdate& update) {
   RingBells(update.bells);
   bool shown = update.scrolled_rows <= 0 || ScrollUp(update.scrolled_rows);
-  shown = (!update.clear || ClearWindow()) && shown;
+  shown = (!update.clear ||
+           ClearWindow(ConsoleAttributeOf(update.clear_attribute, start_attribute_))) &&
+          shown;
   for (const CellRun& run : update.runs) {
-    shown = WriteRun(run) && shown;
+    shown = (run.erase ? EraseRun(run) : WriteRun(run)) && shown;
   }
   shown = PlaceCursor(update.cursor) && shown;
   return shown || IsConsoleThere();
@@ -100,7 +104,7 @@ void ConsolePort::RingBells(int count) {
 // are the ones the moved rows leave, which the call fills with blanks.
 bool ConsolePort::ScrollUp(int rows) {
   const SMALL_RECT window = window_;
-  if (rows >= Size().rows) return ClearWindow();
+  if (rows >= Size().rows) return ClearWindow(start_attribute_);
   const SMALL_RECT moved{window.Left, ShortOf(window.Top + rows), window.Right, window.Bottom};
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
@@ -109,17 +113,28 @@ bool ConsolePort::ScrollUp(int rows) {
                                     &blank) != 0;
 }
 
-bool ConsolePort::ClearWindow() {
+// Where the window is as wide as the buffer its rows follow one another there, and one pair of
+// fills blanks them all.
+bool ConsolePort::ClearWindow(WORD attribute) {
   const auto width = static_cast<DWORD>(Size().columns);
+  if (WindowSpansBuffer()) {
+    return FillWindowRows(window_.Top, width * static_cast<DWORD>(Size().rows), attribute);
+  }
   for (SHORT row = window_.Top; row <= window_.Bottom; ++row) {
-    const COORD start{window_.Left, row};
-    DWORD done = 0;
-    if (!FillConsoleOutputCharacterW(output_.Get(), L' ', width, start, &done) ||
-        !FillConsoleOutputAttribute(output_.Get(), start_attribute_, width, start, &done)) {
-      return false;
-    }
+    if (!FillWindowRows(row, width, attribute)) return false;
   }
   return true;
+}
+
+bool ConsolePort::FillWindowRows(SHORT top, DWORD cells, WORD attribute) {
+  const COORD start{window_.Left, top};
+  DWORD done = 0;
+  return FillConsoleOutputCharacterW(output_.Get(), L' ', cells, start, &done) &&
+         FillConsoleOutputAttribute(output_.Get(), attribute, cells, start, &done);
+}
+
+void ConsolePort::PriceWindow() {
+  prices_.SetWindow(WindowSpansBuffer() ? 2 : 2 * Size().rows, Size().rows);
 }
 
 bool ConsolePort::WriteRun(const CellRun& run) {
@@ -134,6 +149,17 @@ bool ConsolePort::WriteRun(const CellRun& run) {
   SMALL_RECT region{first.X, first.Y, ShortOf(first.X + count - 1), first.Y};
   return WriteConsoleOutputW(output_.Get(), cells.data(), COORD{count, 1}, COORD{0, 0}, &region) !=
          0;
+}
+
+// The blanks of an erase all have one attribute.
+bool ConsolePort::EraseRun(const CellRun& run) {
+  if (run.cells.empty()) return true;
+  const COORD first = BufferCoordOf(run.start);
+  const auto count = static_cast<DWORD>(run.cells.size());
+  const WORD attribute = ConsoleAttributeOf(run.cells.front().attribute, start_attribute_);
+  DWORD done = 0;
+  return FillConsoleOutputCharacterW(output_.Get(), L' ', count, first, &done) &&
+         FillConsoleOutputAttribute(output_.Get(), attribute, count, first, &done);
 }
 
 bool ConsolePort::PlaceCursor(Position at) {
@@ -153,6 +179,8 @@ void ConsolePort::FollowWindow() {
   window_ = SMALL_RECT{info.srWindow.Left, info.srWindow.Top,
                        ShortOf(info.srWindow.Left + size.columns - 1),
                        ShortOf(info.srWindow.Top + size.rows - 1)};
+  buffer_columns_ = info.dwSize.X;
+  PriceWindow();
 }
 
 COORD ConsolePort::BufferCoordOf(Position at) const {

@@ -6,6 +6,7 @@
 
 #include "console/break_flag.hpp"
 #include "console/platform_port.hpp"
+#include "console/windows/console_prices.hpp"
 #include "console/windows/owned_handle.hpp"
 
 namespace console {
@@ -31,12 +32,19 @@ class ConsolePort final : public PlatformPort {
   KeyInput ReadKeys() override;
   void DiscardInput() override;
   void Sleep(std::chrono::milliseconds duration) override;
+  const UpdatePrices& Prices() const override { return prices_; }
 
  private:
   void RingBells(int count);
   bool ScrollUp(int rows);
-  bool ClearWindow();
+  bool ClearWindow(WORD attribute);
   bool WriteRun(const CellRun& run);
+  bool EraseRun(const CellRun& run);
+  bool FillWindowRows(SHORT top, DWORD cells, WORD attribute);
+  bool WindowSpansBuffer() const {
+    return window_.Left == 0 && window_.Right + 1 == buffer_columns_;
+  }
+  void PriceWindow();
   bool PlaceCursor(Position at);
   bool IsConsoleThere() const;
   void FollowWindow();
@@ -49,6 +57,8 @@ class ConsolePort final : public PlatformPort {
   BreakFlag& break_flag_;
   bool open_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
+  SHORT buffer_columns_ = 80;
+  ConsolePrices prices_;
   WORD start_attribute_ = 0x07;
   bool resized_ = false;  // a change of the window's size read and not yet reported
 };

@@ -64,9 +64,19 @@ TEST(AnsiEmitter, ResetsColoursOnceBeforeTheFirstCharacter) {
 
 TEST(AnsiEmitter, ResetsColoursBeforeTheFirstClear) {
   AnsiEmitter emitter(80);
-  emitter.ClearScreen();
-  emitter.ClearScreen();
+  emitter.ClearScreen(kDefault);
+  emitter.ClearScreen(kDefault);
   EXPECT_EQ(emitter.TakeOutput(), "\x1b[m\x1b[2J\x1b[2J");
+}
+
+// Some terminals give the erased cells, and the cursor over them, the foreground in force.
+TEST(AnsiEmitter, ClearGoesOutInTheColoursOfTheBlanksItMakes) {
+  AnsiEmitter emitter(80);
+  emitter.PutCharacter(Position{1, 1}, 'a', Attribute{14, false});
+  emitter.TakeOutput();
+  emitter.ClearScreen(Attribute{2, false});
+  emitter.ClearScreen(Attribute{2, false});
+  EXPECT_EQ(emitter.TakeOutput(), "\x1b[32m\x1b[2J\x1b[2J");
 }
 
 struct ColourCase {

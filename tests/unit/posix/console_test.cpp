@@ -295,12 +295,12 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
   ExpectCursorAt(1, 25);
 }
 
-// The terminal scrolls first, then the character goes where the scroll has moved it.
+// The character goes where the scrolls have moved it. They moved only blanks, so they are left out.
 TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
   console.MoveCursor(80, 25);
   console.PutLine("Z");
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[25H\n\n\x1b[23;80HZ\r\n\n"});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[23;80HZ\r\n\n"});
   EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
   EXPECT_EQ(terminal.Screen().Row(24), "");
   ExpectCursorAt(1, 25);
@@ -323,14 +323,46 @@ TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.ClearScreen();
   console.PutLine("new");
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(),  // the background is never changed
-            std::vector<std::string>{"\x1b[2J\x1b[H\x1b[93mnew\r\n"});
+  // The background is never changed; the old text's rest is erased in the colour of the clear.
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H\x1b[93mnew\x1b[K\r\n"});
   EXPECT_EQ(terminal.Screen().Row(1), "new");
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
   }
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 93);
   EXPECT_FALSE(terminal.Screen().At(1, 1).blink);
+}
+
+// A screen that comes back as a difference (a message's row blanked) leaves the message's colour
+// in force; the clear of the next screen still goes out in the colour in force at that clear,
+// which some terminals give the cleared cells and the cursor over them.
+TEST_F(ConsoleTest, ClearGoesOutInTheColourInForceAtTheClear) {
+  const auto draw_rows = [&] {
+    console.SetForeground(2);
+    for (int row = 1; row <= 10; ++row) {
+      console.PutLine("a row of the screen");
+    }
+  };
+  draw_rows();
+  console.SetForeground(14);
+  console.MoveCursor(20, 16);
+  console.PutLine("message");
+  console.Pause(milliseconds{0});
+  console.ClearScreen();
+  draw_rows();
+  console.Pause(milliseconds{0});
+  ASSERT_EQ(terminal.Screen().Row(16), "");
+  terminal.ForgetWrites();
+
+  console.ClearScreen();
+  console.SetForeground(13);
+  console.PutLine("next");
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[H\x1b[95mnext\r\n");
+  EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 95);
+  for (const auto& [column, row] : {std::pair{5, 1}, {1, 2}, {80, 25}}) {
+    EXPECT_EQ(terminal.Screen().At(column, row).foreground, 32) << column << "," << row;
+  }
 }
 
 TEST_F(ConsoleTest, ForegroundTakesThePaletteColourAndBlinkAbove15) {
@@ -543,6 +575,46 @@ TEST_F(ConsoleTest, RedrawingTheSameScreenFromAClearSendsAtMostACursorMove) {
   EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H"});
 }
 
+// The screen drawn again without its message: the message's row is erased in the colour of the
+// blanks it leaves, which is the one in force, and the cursor goes back up.
+TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
+  const auto draw_menu = [&] {
+    console.ClearScreen();
+    console.SetForeground(2);
+    for (int row = 11; row <= 14; ++row) {
+      console.MoveCursor(31, static_cast<std::uint8_t>(row));
+      console.PutLine("(X) Choice");
+    }
+  };
+  draw_menu();
+  console.SetForeground(14);
+  console.MoveCursor(33, 16);
+  console.PutLine("INSTALLED");
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  draw_menu();
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A"});
+  EXPECT_EQ(terminal.Screen().Row(16), "");
+  EXPECT_EQ(terminal.Screen().At(33, 16).foreground, 93);
+  EXPECT_EQ(terminal.Screen().Row(14), std::string(30, ' ') + "(X) Choice");
+  ExpectCursorAt(1, 15);
+}
+
+// Line feeds on the bottom row of a blank screen scroll only blanks: nothing visible changes, so
+// nothing is sent, where the scroll itself would cost a byte for each line feed.
+TEST_F(ConsoleTest, ScrollThatChangesNothingVisibleSendsNothing) {
+  console.MoveCursor(1, 25);
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  console.ClearScreen();
+  console.MoveCursor(1, 25);
+  console.PutLine(std::string(24, '\n'));
+  console.Pause(milliseconds{0});
+  EXPECT_EQ(terminal.Output(), "");
+  ExpectCursorAt(1, 25);
+}
+
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
 // already waits in the prompt's colour.
 TEST_F(ConsoleTest, EchoOfEachKeyAfterAPromptIsOneByte) {
@@ -561,14 +633,15 @@ TEST_F(ConsoleTest, EchoOfEachKeyAfterAPromptIsOneByte) {
 }
 
 // Each continue sends the screen whole, byte for byte as a first frame on an unknown terminal
-// sends it: colours reset, the screen erased, every visible cell, the cursor.
+// sends it: colours reset, the screen erased in the colour of its clear, every visible cell, the
+// cursor.
 TEST_F(ConsoleTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
   Rig reference;
   reference.console.OpenConsole();
   DrawColourfulScreen(reference.console);
   reference.console.Pause(milliseconds{0});
   const std::string first_frame = reference.terminal.Output();
-  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[2J")) << first_frame;
+  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[93m\x1b[2J")) << first_frame;
 
   DrawColourfulScreen(console);
   console.Pause(milliseconds{0});

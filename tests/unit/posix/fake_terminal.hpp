@@ -45,7 +45,7 @@ std::optional<int> ExitCodeOf(Action&& action) {
 // A cell as a VT100-style terminal shows it.
 struct ShownCell {
   std::string glyph = " ";
-  int foreground = 39;  // the SGR code in force when it was written; 39 the default
+  int foreground = 39;  // the SGR code in force when it was written or erased; 39 the default
   bool blink = false;
 };
 
@@ -177,7 +177,7 @@ class FakeScreen {
         return;
       case 'J':
         EXPECT_EQ(parameters, "2") << "only the whole screen is ever erased";
-        std::fill(cells_.begin(), cells_.end(), ShownCell{});
+        std::fill(cells_.begin(), cells_.end(), Erased());
         return;
       case 'H':
         PlaceCursor(parameters);
@@ -185,7 +185,11 @@ class FakeScreen {
       default:
         break;
     }
-    EXPECT_FALSE(after_last_column_) << "relative move after the last column";
+    EXPECT_FALSE(after_last_column_) << "relative move or erase after the last column";
+    if (final_byte == 'K') {
+      EraseInRow(parameters);
+      return;
+    }
     const int count = std::max(1, parameters.empty() ? 1 : std::stoi(parameters));
     switch (final_byte) {
       case 'A':
@@ -238,6 +242,19 @@ class FakeScreen {
       } else {
         ADD_FAILURE() << "unexpected graphics code " << code;
       }
+    }
+  }
+
+  // As some terminals erase: in the foreground in force, which they also give the cursor.
+  ShownCell Erased() const { return ShownCell{" ", foreground_, false}; }
+
+  // From the cursor to the row's end, or from the row's start to the cursor; the cursor stays.
+  void EraseInRow(const std::string& parameters) {
+    ASSERT_TRUE(parameters.empty() || parameters == "1") << "erase in line " << parameters;
+    const int first = parameters.empty() ? column_ : 1;
+    const int last = parameters.empty() ? columns_ : column_;
+    for (int column = first; column <= last; ++column) {
+      cells_.at(Index(column, row_)) = Erased();
     }
   }
 

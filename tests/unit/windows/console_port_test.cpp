@@ -187,7 +187,7 @@ TEST_F(ConsolePortTest, CellsShowTheirGlyphsInTheirColoursOnTheStartBackground) 
   EXPECT_EQ(cursor.Y, 14);
 }
 
-TEST_F(ConsolePortTest, AClearBlanksTheWindowInTheStartAttribute) {
+TEST_F(ConsolePortTest, AClearBlanksTheWindowInItsColourOnTheStartBackground) {
   port_->Open();
   ScreenUpdate text;
   text.runs.push_back(CellRun{Position{1, 1}, {Cell{'x', Attribute{12, false}}}});
@@ -196,15 +196,55 @@ TEST_F(ConsolePortTest, AClearBlanksTheWindowInTheStartAttribute) {
 
   ScreenUpdate clear;
   clear.clear = true;
+  clear.clear_attribute = Attribute{14, false};
   clear.cursor = Position{1, 1};
   ASSERT_TRUE(port_->Show(clear));
   for (const auto& [column, row] : {std::pair<SHORT, SHORT>{1, 1}, {80, 25}, {40, 13}}) {
     const CHAR_INFO cell = CellAt(column, row);
     EXPECT_EQ(cell.Char.UnicodeChar, L' ') << column << "," << row;
-    EXPECT_EQ(cell.Attributes & 0xFF, kStartAttribute) << column << "," << row;
+    EXPECT_EQ(cell.Attributes & 0xFF, 0x1E) << column << "," << row;
   }
   EXPECT_EQ(Cursor().X, 0);
   EXPECT_EQ(Cursor().Y, 0);
+}
+
+TEST_F(ConsolePortTest, AnEraseBlanksItsStretchOfARowInItsColour) {
+  port_->Open();
+  ScreenUpdate text;
+  text.runs.push_back(CellRun{Position{1, 2}, std::vector<Cell>(10, Cell{'x', Attribute{12}})});
+  ASSERT_TRUE(port_->Show(text));
+
+  ScreenUpdate erase;
+  erase.runs.push_back(
+      CellRun{Position{3, 2}, std::vector<Cell>(5, Cell{' ', Attribute{14}}), true});
+  erase.cursor = Position{1, 1};
+  ASSERT_TRUE(port_->Show(erase));
+  for (SHORT column = 1; column <= 10; ++column) {
+    const bool erased = column >= 3 && column <= 7;
+    const CHAR_INFO cell = CellAt(column, 2);
+    EXPECT_EQ(cell.Char.UnicodeChar, erased ? L' ' : L'x') << column;
+    EXPECT_EQ(cell.Attributes & 0xFF, erased ? 0x1E : 0x1C) << column;
+  }
+}
+
+// A run is one call whatever it holds, and an erase or a clear one pair of fills: the window as
+// wide as its buffer is cleared by one pair, a narrower one row by row.
+TEST_F(ConsolePortTest, ThePricesAreTheCallsAnUpdateTakes) {
+  port_->Open();
+  const UpdatePrices& prices = port_->Prices();
+  EXPECT_EQ(prices.Run(), 1);
+  EXPECT_EQ(prices.Move(Position{1, 1}, Position{80, 25}) + prices.Character('x') +
+                prices.Colour(Attribute{}, Attribute{14}),
+            0);
+  EXPECT_EQ(prices.Erase(Position{3, 2}, 5), 2);
+  EXPECT_EQ(prices.Clear(), 2);
+  EXPECT_EQ(prices.Scroll(1), 1);
+  EXPECT_EQ(prices.Scroll(kRows), 2);
+  port_->Close();
+
+  ASSERT_TRUE(SetConsoleScreenBufferSize(screen_.Get(), COORD{100, kRows}));
+  port_->Open();
+  EXPECT_EQ(port_->Prices().Clear(), 2 * kRows);
 }
 
 TEST_F(ConsolePortTest, ScrollingMovesEveryRowUpAndBringsInBlankRows) {
