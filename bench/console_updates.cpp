@@ -44,7 +44,7 @@ std::vector<Step> MainEventKeys(const std::string& game) {
 
 struct Ended {};
 
-class EndByThrow : public installer::Stops {
+class EndByThrow : public installer::ProgramEnds {
  public:
   [[noreturn]] void EndProgram(int /*exit_code*/) override { throw Ended{}; }
   [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace /*place*/) override {
