@@ -100,7 +100,7 @@ std::string_view GlyphOf(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> ByteOf(char32_t code_point) {
-  if (code_point >= 0x20 && code_point <= 0x7E) {
+  if (code_point < 0x80 && IsPlainAscii(static_cast<std::uint8_t>(code_point))) {
     return static_cast<std::uint8_t>(code_point);
   }
   // Byte 0 is skipped: its blank belongs to 32.

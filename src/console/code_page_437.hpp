@@ -6,6 +6,10 @@
 
 namespace console {
 
+// 32 to 126, printable ASCII: the glyph of each is the character itself, and every terminal shows
+// it as typed.
+constexpr bool IsPlainAscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
+
 // The Unicode character of the glyph that the PC display shows for `byte`.
 char32_t CodePointOf(std::uint8_t byte);
 

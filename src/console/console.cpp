@@ -14,7 +14,7 @@
 namespace console {
 namespace {
 
-constexpr ScreenSize kAssumedSize{80, 25};
+constexpr ScreenSize kAssumedSize{};
 constexpr std::size_t kPieceLength = 128;  // line output between two break checks
 // What GetKey holds when the break key woke its wait with no key queued. The break check that
 // follows ends the program, so it is never returned.

@@ -9,9 +9,14 @@
 
 namespace console {
 
+// The screen the installer's screens are laid out for, and the size taken where a platform
+// reports none.
+inline constexpr int kLaidOutColumns = 80;
+inline constexpr int kLaidOutRows = 25;
+
 struct ScreenSize {
-  int columns = 80;
-  int rows = 25;
+  int columns = kLaidOutColumns;
+  int rows = kLaidOutRows;
 };
 
 // Cells side by side in one row, from `start` to the right; never past the row's end. An erase

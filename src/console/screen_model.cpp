@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/code_page_437.hpp"
 #include "console/control_bytes.hpp"
 
 namespace console {
@@ -43,7 +44,7 @@ std::size_t ScreenModel::PlainRunLength(std::string_view bytes) const {
   const auto room = static_cast<std::size_t>(columns_ - cursor_.column);
   const std::size_t limit = std::min(bytes.size(), room);
   std::size_t length = 0;
-  while (length < limit && bytes[length] >= ' ' && bytes[length] <= '~') {
+  while (length < limit && IsPlainAscii(static_cast<std::uint8_t>(bytes[length]))) {
     ++length;
   }
   return length;

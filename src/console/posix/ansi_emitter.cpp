@@ -216,7 +216,7 @@ void AnsiEmitter::PutPlainText(Position cell, std::string_view text, const Attri
 
 void AnsiEmitter::PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute) {
   PrepareCell(cell, attribute);
-  if (character >= 32 && character <= 126) {
+  if (IsPlainAscii(character)) {
     out_ += static_cast<char>(character);
   } else {
     out_ += GlyphOf(character);

@@ -63,7 +63,6 @@ class AnsiEmitter {
 
   // The bytes built since the last call.
   std::string TakeOutput();
-  const std::string& PendingOutput() const { return out_; }
 
  private:
   void PrepareCell(Position cell, const Attribute& attribute);

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <optional>
 
+#include "console/code_page_437.hpp"
 #include "console/posix/key_decoder.hpp"
 
 namespace console {
 namespace {
 
-bool IsPlain(const Cell& cell) { return cell.character >= ' ' && cell.character <= '~'; }
+bool IsPlain(const Cell& cell) { return IsPlainAscii(cell.character); }
 
 }  // namespace
 

@@ -21,7 +21,7 @@ int AnsiPrices::Colour(const std::optional<Attribute>& from, const Attribute& to
 }
 
 int AnsiPrices::Character(std::uint8_t character) const {
-  return character >= ' ' && character <= '~' ? 1 : static_cast<int>(GlyphOf(character).size());
+  return IsPlainAscii(character) ? 1 : static_cast<int>(GlyphOf(character).size());
 }
 
 std::optional<int> AnsiPrices::Erase(Position first, int count) const {

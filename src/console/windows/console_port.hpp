@@ -56,8 +56,8 @@ class ConsolePort final : public PlatformPort {
   OwnedHandle wake_event_;
   BreakFlag& break_flag_;
   bool open_ = false;
-  SMALL_RECT window_{0, 0, 79, 24};
-  SHORT buffer_columns_ = 80;
+  SMALL_RECT window_{0, 0, kLaidOutColumns - 1, kLaidOutRows - 1};
+  SHORT buffer_columns_ = kLaidOutColumns;
   ConsolePrices prices_;
   WORD start_attribute_ = 0x07;
   bool resized_ = false;  // a change of the window's size read and not yet reported

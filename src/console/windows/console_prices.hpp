@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/platform_port.hpp"
 #include "console/update_prices.hpp"
 
 namespace console {
@@ -29,7 +30,7 @@ class ConsolePrices final : public UpdatePrices {
 
  private:
   int clear_calls_ = 2;
-  int rows_ = 25;
+  int rows_ = kLaidOutRows;
 };
 
 }  // namespace console
