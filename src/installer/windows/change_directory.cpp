@@ -5,22 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/code_page_437.hpp"
+#include "installer/windows/wide_name.hpp"
 
 namespace installer {
 namespace {
 
 constexpr std::size_t kCountedCharacters = 127;
-
-// The answer holds the PC code page's characters, as the console turned the typed keys into
-// them; Windows names its files in UTF-16, in which every glyph of the code page is one unit.
-std::wstring WideName(std::string_view text) {
-  std::wstring name;
-  for (const char character : text) {
-    name += static_cast<wchar_t>(console::CodePointOf(static_cast<std::uint8_t>(character)));
-  }
-  return name;
-}
 
 std::optional<wchar_t> DriveLetter(char character) {
   if (character >= 'A' && character <= 'Z') return static_cast<wchar_t>(character);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/code_page_437.hpp"
 #include "installer/lock_wait.hpp"
+#include "installer/windows/wide_name.hpp"
 
 namespace installer {
 namespace {
@@ -20,16 +20,6 @@ std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(han
 
 int LastError() { return static_cast<int>(GetLastError()); }
 int ErrorOf(BOOL succeeded) { return succeeded ? 0 : LastError(); }
-
-// The name holds the PC code page's characters; Windows names its files in
-// UTF-16.
-std::wstring WideName(const std::string& name) {
-  std::wstring wide;
-  for (const char character : name) {
-    wide += static_cast<wchar_t>(console::CodePointOf(static_cast<std::uint8_t>(character)));
-  }
-  return wide;
-}
 
 OVERLAPPED At(std::int64_t offset) {
   OVERLAPPED position{};
