@@ -41,6 +41,7 @@ using testing_support::Configure;
 using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectSameModes;
+using testing_support::kMenuChoiceColour;
 using testing_support::PtySession;
 using testing_support::ReadBytes;
 using testing_support::ReadFileCalls;
@@ -350,6 +351,8 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
 
   EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
   EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(failure.report) + U" ");
+  // Written outside the console, the line takes the colour the menu left in force.
+  EXPECT_EQ(ColoursOf(*session, 15, 1, 31), Repeated(std::to_string(kMenuChoiceColour) + " ", 31));
   EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)));
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
   EXPECT_EQ(fs::exists(List()), failure.with_list);
