@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr auto kEndAfterInput = std::chrono::seconds(5);
 
-// Runs in the forked child: only calls that are safe there, then the program.
+// Runs in the forked child: only calls that are safe there, then the program. A test killed
+// before it could stop its children takes them along: the X server, the wine server, the reader.
 [[noreturn]] void ExecChild(const std::vector<std::string>& command,
                             const ChildProcess::Options& options, int input, int output) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   const int null = open("/dev/null", O_RDWR);
   dup2(input >= 0 ? input : null, STDIN_FILENO);
   dup2(output >= 0 ? output : null, STDOUT_FILENO);
