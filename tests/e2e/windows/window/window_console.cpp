@@ -138,9 +138,12 @@ bool WindowConsole::FocusWindow() {
   return focused_;
 }
 
+// xdotool reads the text it types in the locale's encoding: the test's texts are UTF-8.
 bool WindowConsole::RunXdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), QUIMBREL_XDOTOOL);
-  return RunToEnd(arguments, ChildProcess::Options{environment_}, kXdotool);
+  std::vector<std::string> environment = environment_;
+  environment.emplace_back("LC_ALL=C.UTF-8");
+  return RunToEnd(arguments, ChildProcess::Options{environment}, kXdotool);
 }
 
 }  // namespace testing_support

@@ -248,6 +248,12 @@ TEST_F(WindowTest, ExtendedKeysActAsTheLettersOfTheirCodes) {
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
 }
 
+// Characters beyond ASCII typed in the window, echoed as their glyphs and kept as their code
+// page 437 bytes.
+constexpr std::string_view kModuleDir = "C:\\ADD\u00E9\u00FC\u00E7\u00A3";
+constexpr std::string_view kModuleDirBytes = "C:\\ADD\x82\x81\x87\x9C";
+constexpr std::u16string_view kModuleDirShown = u"C:\\ADD\u00E9\u00FC\u00E7\u00A3";
+
 // C, both answers typed in the window, Y, I: the entry in the game's list on drive G:, then Q.
 TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   const std::string game_name = "quimbrel-window-" + std::to_string(getpid());
@@ -262,7 +268,10 @@ TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   ASSERT_TRUE(window_->Press("Return"));
   ASSERT_TRUE(window_->WaitFor(
       [](const WindowScreen& screen) { return ShowsText(screen, u"Quimbrel resides"); }, kKey));
-  ASSERT_TRUE(window_->Type("C:\\ADDON"));
+  ASSERT_TRUE(window_->Type(std::string(kModuleDir)));
+  ASSERT_TRUE(window_->WaitFor(
+      [](const WindowScreen& screen) { return ShowsText(screen, kModuleDirShown); }, kKey))
+      << "row 11: " << Row(11);
   ASSERT_TRUE(window_->Press("Return"));
   ASSERT_TRUE(window_->WaitFor(
       [&](const WindowScreen& screen) {
@@ -278,7 +287,7 @@ TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("q"));
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
-  EXPECT_EQ(ReadBytes(game / kListName), old_list + ExpectedEntry("C:\\ADDON", game_dir));
+  EXPECT_EQ(ReadBytes(game / kListName), old_list + ExpectedEntry(kModuleDirBytes, game_dir));
   std::error_code ignored;
   fs::remove_all(game, ignored);
 }
