@@ -206,7 +206,8 @@ KeyInput ConsolePort::ReadKeys() {
 }
 
 // Only the events already there, so that the read never blocks; a change of the window's size is
-// noted, and events of the mouse, the menu and the focus are dropped with the key releases.
+// noted, and events of the mouse, the menu and the focus are dropped with the key releases; the
+// break key's record stops the read.
 KeyInput ConsolePort::ReadAvailableKeys() {
   KeyInput input{InputStatus::kKeys, {}};
   DWORD waiting = 0;
@@ -222,10 +223,19 @@ KeyInput ConsolePort::ReadAvailableKeys() {
   for (DWORD i = 0; i < read; ++i) {
     if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
     if (records[i].EventType != KEY_EVENT) continue;
-    const std::vector<PcKey> keys = PcKeysOf(KeyRecordOf(records[i].Event.KeyEvent));
+    const KeyRecord record = KeyRecordOf(records[i].Event.KeyEvent);
+    if (IsBreakKey(record)) return TakeBreakKey();
+    const std::vector<PcKey> keys = decoder_.PcKeysOf(record);
     input.keys.insert(input.keys.end(), keys.begin(), keys.end());
   }
   return input;
+}
+
+// The same flag as the control event's: where both come for one press, the break check that takes
+// the flag ends the program once. The keys around it are the break check's to discard.
+KeyInput ConsolePort::TakeBreakKey() {
+  break_flag_.Set();
+  return KeyInput{InputStatus::kInterrupted, {}};
 }
 
 void ConsolePort::DiscardInput() { FlushConsoleInputBuffer(input_.Get()); }

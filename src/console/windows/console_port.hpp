@@ -7,15 +7,16 @@
 #include "console/break_flag.hpp"
 #include "console/platform_port.hpp"
 #include "console/windows/console_prices.hpp"
+#include "console/windows/key_record.hpp"
 #include "console/windows/owned_handle.hpp"
 
 namespace console {
 
 // The Windows console. The screen is the window onto the screen buffer as it stood at Open, of
 // whatever size; cells are written with their attributes by the console's cell calls, never as
-// text. Keys come as key events, Ctrl-C among them as a character; Ctrl-Break sets the break flag
-// and wakes a waiting read through `wake_event`. The modes and the break watch are process-wide:
-// one open port at a time.
+// text. Keys come as key events, Ctrl-C among them as a character; Ctrl-Break sets the break flag,
+// as a control event (which wakes a waiting read through `wake_event`) or as a key record. The
+// modes and the break watch are process-wide: one open port at a time.
 class ConsolePort final : public PlatformPort {
  public:
   // `input` and `output` are the console's own, `wake_event` an auto-reset event; all three are
@@ -50,6 +51,7 @@ class ConsolePort final : public PlatformPort {
   void FollowWindow();
   COORD BufferCoordOf(Position at) const;
   KeyInput ReadAvailableKeys();
+  KeyInput TakeBreakKey();
 
   OwnedHandle input_;
   OwnedHandle output_;
@@ -60,6 +62,7 @@ class ConsolePort final : public PlatformPort {
   SHORT buffer_columns_ = kLaidOutColumns;
   ConsolePrices prices_;
   WORD start_attribute_ = 0x07;
+  KeyRecordDecoder decoder_;
   bool resized_ = false;  // a change of the window's size read and not yet reported
 };
 

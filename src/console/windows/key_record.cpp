@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "console/code_page_437.hpp"
 #include "console/control_bytes.hpp"
@@ -75,6 +76,11 @@ bool IsOnKeypad(const KeyRecord& record) {
   return named != nullptr && named->also_on_keypad && !IsEnhanced(record);
 }
 
+// Of the keypad's keys, all but its Delete stand for a digit.
+bool IsKeypadDigit(const KeyRecord& record) {
+  return IsOnKeypad(record) && record.virtual_key != VK_DELETE;
+}
+
 bool IsLetterOrDigit(std::uint16_t virtual_key) {
   return (virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9');
 }
@@ -123,24 +129,40 @@ std::optional<PcKey> PcKeyOfPress(const KeyRecord& record) {
   return CharacterKey(record.character);
 }
 
-std::optional<PcKey> PcKeyOf(const KeyRecord& record) {
-  if (record.key_down) {
-    return PcKeyOfPress(record);
-  }
-  if (record.virtual_key == VK_MENU && record.character != 0) {
-    return CharacterKey(record.character);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::vector<PcKey> PcKeysOf(const KeyRecord& record) {
+bool IsBreakKey(const KeyRecord& record) {
+  return record.key_down && record.virtual_key == VK_CANCEL;
+}
+
+std::vector<PcKey> KeyRecordDecoder::PcKeysOf(const KeyRecord& record) {
   const std::optional<PcKey> key = PcKeyOf(record);
   if (!key) {
     return {};
   }
   return std::vector<PcKey>(std::max<std::uint16_t>(record.repeat_count, 1), *key);
+}
+
+// A console may also hand the last character typed over with the release of Alt (a window console
+// does, after Alt with a letter): only keypad digits typed while Alt was held make it the user's.
+std::optional<PcKey> KeyRecordDecoder::PcKeyOf(const KeyRecord& record) {
+  if (IsBreakKey(record)) {
+    return std::nullopt;
+  }
+  if (record.key_down) {
+    if ((record.control_state & kAltState) != 0 && IsKeypadDigit(record)) {
+      keypad_number_typed_ = true;
+    }
+    return PcKeyOfPress(record);
+  }
+  if (record.virtual_key != VK_MENU) {
+    return std::nullopt;
+  }
+  const bool typed = std::exchange(keypad_number_typed_, false);
+  if (!typed || record.character == 0) {
+    return std::nullopt;
+  }
+  return CharacterKey(record.character);
 }
 
 }  // namespace console

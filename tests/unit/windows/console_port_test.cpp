@@ -360,6 +360,20 @@ TEST_F(ConsolePortTest, ABreakWakesTheWaitingRead) {
   EXPECT_TRUE(flag_.IsSet());
 }
 
+// A console window gives Ctrl-Break as a key record, with no control event.
+TEST_F(ConsolePortTest, TheBreakKeysRecordSetsTheBreakFlag) {
+  port_->Open();
+  Type({
+      KeyEvent(true, 'A', L'a'),
+      KeyEvent(true, VK_CONTROL, 0, LEFT_CTRL_PRESSED),
+      KeyEvent(true, VK_CANCEL, 0, LEFT_CTRL_PRESSED),
+      KeyEvent(false, VK_PAUSE, 0),
+  });
+  const KeyInput input = port_->ReadKeys();
+  EXPECT_EQ(input.status, InputStatus::kInterrupted);
+  EXPECT_TRUE(flag_.IsSet());
+}
+
 TEST_F(ConsolePortTest, KeysTypedDuringAPauseStayQueuedAndADiscardDropsThem) {
   port_->Open();
   Type({KeyEvent(true, 'B', L'b')});

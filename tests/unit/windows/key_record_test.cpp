@@ -37,9 +37,34 @@ struct Row {
   Keys expected;
 };
 
+// Each row on a decoder of its own, as the first record it reads.
 void ExpectRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
-    EXPECT_EQ(PcKeysOf(row.record), row.expected) << row.name;
+    KeyRecordDecoder decoder;
+    EXPECT_EQ(decoder.PcKeysOf(row.record), row.expected) << row.name;
+  }
+}
+
+KeyRecord Up(std::uint16_t virtual_key, char16_t character, std::uint32_t state = 0) {
+  return KeyRecord{false, 1, virtual_key, character, state};
+}
+
+struct Sequence {
+  std::string_view name;
+  std::vector<KeyRecord> records;
+  Keys expected;
+};
+
+// Each sequence read in order by one decoder: the keys of all its records.
+void ExpectSequences(const std::vector<Sequence>& sequences) {
+  for (const Sequence& sequence : sequences) {
+    KeyRecordDecoder decoder;
+    Keys keys;
+    for (const KeyRecord& record : sequence.records) {
+      const Keys more = decoder.PcKeysOf(record);
+      keys.insert(keys.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(keys, sequence.expected) << sequence.name;
   }
 }
 
@@ -150,22 +175,80 @@ TEST(KeyRecord, AltWithTheKeypadTypesACharacterByItsNumber) {
       {"Alt+keypad 7 without Num Lock", Down(VK_HOME, 0, kLeftAlt), {}},
       {"Alt+keypad 5 without Num Lock", Down(VK_CLEAR, 0, kLeftAlt), {}},
       {"Alt+keypad Delete without Num Lock", Down(VK_DELETE, 0, kLeftAlt), {}},
-      {"release of Alt with the character", KeyRecord{false, 1, VK_MENU, u'\u2591', 0}, {Ch(176)}},
-      {"release of Alt after keypad 0 and 7", KeyRecord{false, 1, VK_MENU, u'\x07', 0}, {Ch(7)}},
   });
+  const KeyRecord alt_down = Down(VK_MENU, 0, kLeftAlt);
+  ExpectSequences({
+      {"keypad 1, 7, 6 with Num Lock",
+       {alt_down, Down(VK_NUMPAD1, 0, kLeftAlt | NUMLOCK_ON), Up(VK_NUMPAD1, 0, kLeftAlt),
+        Down(VK_NUMPAD7, 0, kLeftAlt | NUMLOCK_ON), Down(VK_NUMPAD6, 0, kLeftAlt | NUMLOCK_ON),
+        Up(VK_MENU, u'\u2591')},
+       {Ch(176)}},
+      {"keypad 0 and 7 without Num Lock",
+       {alt_down, Down(VK_INSERT, 0, kLeftAlt), Down(VK_HOME, 0, kLeftAlt), Up(VK_MENU, u'\x07')},
+       {Ch(7)}},
+      {"keypad 6 and 5, then Alt+Q, whose release gives no character",
+       {alt_down, Down(VK_NUMPAD6, 0, kLeftAlt | NUMLOCK_ON),
+        Down(VK_NUMPAD5, 0, kLeftAlt | NUMLOCK_ON), Up(VK_MENU, u'A'), alt_down,
+        Down('Q', u'q', kLeftAlt), Up(VK_MENU, u'q')},
+       {Ch('A'), Ext(16)}},
+  });
+}
+
+// A console window hands the last character typed over with every release of Alt: after Alt with
+// a letter or a digit, or with keypad Delete, it is no key.
+TEST(KeyRecord, TheReleaseOfAltGivesACharacterOnlyAfterKeypadDigits) {
+  const KeyRecord alt_down = Down(VK_MENU, 0, kLeftAlt);
+  ExpectSequences({
+      {"Alt+Q released Alt first",
+       {alt_down, Down('Q', u'q', kLeftAlt), Up(VK_MENU, u'q')},
+       {Ext(16)}},
+      {"Alt+Q released Q first",
+       {alt_down, Down('Q', u'q', kLeftAlt), Up('Q', u'q', kLeftAlt), Up(VK_MENU, 0)},
+       {Ext(16)}},
+      {"Alt+1", {alt_down, Down('1', u'1', kLeftAlt), Up(VK_MENU, u'1')}, {Ext(120)}},
+      {"Alt+keypad Delete", {alt_down, Down(VK_DELETE, 0, kLeftAlt), Up(VK_MENU, u'.')}, {}},
+      {"a release of Alt alone", {Up(VK_MENU, u'x')}, {}},
+      {"keypad 1 without Alt, then Alt+C",
+       {Down(VK_NUMPAD1, u'1', NUMLOCK_ON), alt_down, Down('C', u'c', kLeftAlt), Up(VK_MENU, u'c')},
+       {Ch('1'), Ext(46)}},
+  });
+}
+
+// Ctrl-Break comes as the key Cancel, with or without Ctrl's character; its release and the Pause
+// key are none.
+TEST(KeyRecord, CancelPressedIsTheBreakKey) {
+  const struct {
+    std::string_view name;
+    KeyRecord record;
+    bool is_break;
+  } rows[] = {
+      {"Ctrl+Break from a window", Down(VK_CANCEL, 0, kLeftCtrl), true},
+      {"Ctrl+Break, gray", Down(VK_CANCEL, 0, kLeftCtrl | kGray), true},
+      {"Ctrl+Break with the character 3", Down(VK_CANCEL, u'\x03', kRightCtrl), true},
+      {"release of Ctrl+Break", Up(VK_CANCEL, 0, kLeftCtrl), false},
+      {"release of Pause after it", Up(VK_PAUSE, 0), false},
+      {"Pause", Down(VK_PAUSE, 0), false},
+      {"Ctrl+C", Down('C', u'\x03', kLeftCtrl), false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(IsBreakKey(row.record), row.is_break) << row.name;
+    if (row.is_break) {
+      EXPECT_EQ(KeyRecordDecoder().PcKeysOf(row.record), Keys{}) << row.name << " gives no key";
+    }
+  }
 }
 
 TEST(KeyRecord, RecordsThatAreNoKey) {
   ExpectRows({
       {"release of a", KeyRecord{false, 1, 'A', u'a', 0}, {}},
       {"release of Alt alone", KeyRecord{false, 1, VK_MENU, 0, 0}, {}},
+      {"release of Alt with a character", KeyRecord{false, 1, VK_MENU, u'q', 0}, {}},
       {"Shift alone", Down(VK_SHIFT, 0, kShiftDown), {}},
       {"Ctrl alone", Down(VK_CONTROL, 0, kLeftCtrl), {}},
       {"Alt alone", Down(VK_MENU, 0, kLeftAlt), {}},
       {"Caps Lock", Down(VK_CAPITAL, 0, CAPSLOCK_ON), {}},
       {"Num Lock", Down(VK_NUMLOCK, 0, kGray | NUMLOCK_ON), {}},
       {"Pause", Down(VK_PAUSE, 0), {}},
-      {"Ctrl+Break, which is the control event's", Down(VK_CANCEL, 0, kLeftCtrl | kGray), {}},
       {"the Windows key", Down(VK_LWIN, 0, kGray), {}},
       {"Ctrl+3 without a character", Down('3', 0, kLeftCtrl), {}},
       {"a key the terminal could not name", Down(0, 0), {}},
