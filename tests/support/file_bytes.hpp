@@ -18,6 +18,11 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// `size` bytes of text whose last line is ended.
+inline std::string EndedText(std::size_t size, char filler = 'L') {
+  return std::string(size - 2, filler) + "\r\n";
+}
+
 // The module's two lines as the game expects them, spelled out here on their own.
 inline std::string ExpectedEntry(std::string_view module_dir, std::string_view host_dir) {
   return std::string(module_dir) + "\\QUIMBREL.EXE * " + std::string(host_dir) +

@@ -20,16 +20,12 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EndedText;
 using testing_support::ExpectedEntry;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 constexpr std::string_view kHostDir = "C:\\VURN";
-
-// `size` bytes of text whose last line is ended.
-std::string EndedText(std::size_t size, char filler = 'L') {
-  return std::string(size - 2, filler) + "\r\n";
-}
 
 struct ContentCase {
   const char* name;

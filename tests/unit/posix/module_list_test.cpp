@@ -39,16 +39,12 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EndedText;
 using testing_support::ExpectedEntry;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 constexpr unsigned kNobody = 65534;
-
-// `size` bytes of text whose last line is ended.
-std::string EndedText(std::size_t size, char filler = 'L') {
-  return std::string(size - 2, filler) + "\r\n";
-}
 
 std::optional<FileFault> Install(const InstallerState& state) {
   if (auto fault = ChangeDirectory(state.HostDir)) {
