@@ -172,12 +172,19 @@ struct PtySession::Impl {
   std::string output;
 
   explicit Impl(SessionOptions session_options) : options(std::move(session_options)) {
-    OpenTerminal();
-    OpenEmulator();
-    StartChild();
+    try {
+      OpenTerminal();
+      OpenEmulator();
+      StartChild();
+    } catch (...) {
+      Release();  // no destructor runs after a constructor that throws
+      throw;
+    }
   }
 
-  ~Impl() {
+  ~Impl() { Release(); }
+
+  void Release() {
     if (pid > 0 && !reaped) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
