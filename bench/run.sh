@@ -1,8 +1,13 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the release build that ships and measures it: bench/run.sh [--short] [--iterations N]
-set -eu
+# On a fresh Debian machine it first installs what the build and the measurements need (as root,
+# or through sudo).
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=scripts/lib/packages.sh
+source scripts/lib/packages.sh
+install_missing_packages cmake ninja-build g++ pkg-config libvterm-dev strace >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target menu_bench >/dev/null
 exec "$root/build/release/bench/menu_bench" "$@"

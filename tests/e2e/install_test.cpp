@@ -31,6 +31,7 @@
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/reachable_copy.hpp"
 #include "support/screen_steps.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -43,6 +44,7 @@ using testing_support::ExpectedEntry;
 using testing_support::ExpectSameModes;
 using testing_support::kMenuChoiceColour;
 using testing_support::PtySession;
+using testing_support::ReachableCopy;
 using testing_support::ReadBytes;
 using testing_support::ReadFileCalls;
 using testing_support::SessionOptions;
@@ -197,7 +199,8 @@ class InstallEndToEnd : public ::testing::Test {
       options.working_directory = directory_.string();
     }
     auto session = std::make_unique<PtySession>(std::move(options));
-    EXPECT_TRUE(session->WaitFor(ShowsMenu, kLongWait));
+    EXPECT_TRUE(session->WaitFor(ShowsMenu, kLongWait)) << "no menu; the screen:\n"
+                                                        << session->ScreenText();
     return session;
   }
 
@@ -343,7 +346,12 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
     host_dir.replace(0, 1, directory_.string());
   }
   SessionOptions options;
-  options.run_as_uid = failure.user;
+  std::optional<ReachableCopy> program;
+  if (failure.user) {
+    program.emplace(QUIMBREL_INSTALL_PATH);
+    options.argv = {program->path().string()};
+    options.run_as_uid = failure.user;
+  }
   const auto session = Start(options);
   Configure(*session, host_dir, kModuleDir);
 

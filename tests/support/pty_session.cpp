@@ -30,12 +30,17 @@ void SetCloseOnExec(int fd) {
   if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) ThrowSystemError("fcntl FD_CLOEXEC");
 }
 
+// The descriptor through which the child tells why it could not start the program; it closes on
+// exec, so the parent reads nothing when the start succeeded.
+constexpr int kStartReport = STDERR_FILENO + 1;
+
 // Everything the child needs, prepared before fork: after it only async-signal-safe calls run.
 struct ChildPlan {
   std::vector<std::string> argv_storage;
   std::vector<char*> argv;
   const SessionOptions* options = nullptr;
   gid_t gid = 0;
+  int start_report = -1;  // the pipe's end for writing, until the child moves it to kStartReport
 };
 
 ChildPlan PlanChild(const SessionOptions& options) {
@@ -52,21 +57,35 @@ ChildPlan PlanChild(const SessionOptions& options) {
   return plan;
 }
 
-[[noreturn]] void FailChild(const char* step) {
+void WriteText(int fd, const char* text) { (void)!write(fd, text, strlen(text)); }
+
+// Tells the parent, and the terminal, which step failed and why, and ends the child.
+[[noreturn]] void FailChild(const ChildPlan& plan, const char* step) {
   const char* reason = strerror(errno);
-  const char prefix[] = "pty session child: ";
-  (void)!write(STDERR_FILENO, prefix, sizeof prefix - 1);
-  (void)!write(STDERR_FILENO, step, strlen(step));
-  (void)!write(STDERR_FILENO, ": ", 2);
-  (void)!write(STDERR_FILENO, reason, strlen(reason));
-  (void)!write(STDERR_FILENO, "\r\n", 2);
+  WriteText(STDERR_FILENO, "pty session child: ");
+  for (const int fd : {STDERR_FILENO, plan.start_report}) {
+    WriteText(fd, step);
+    WriteText(fd, ": ");
+    WriteText(fd, reason);
+  }
+  WriteText(STDERR_FILENO, "\r\n");
   _exit(127);
 }
 
-void RedirectFrom(const std::string& path, int target, int flags) {
+void RedirectFrom(const ChildPlan& plan, const std::string& path, int target, int flags) {
   if (path.empty()) return;
   const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0 || dup2(fd, target) < 0) FailChild(path.c_str());
+  if (fd < 0 || dup2(fd, target) < 0) FailChild(plan, path.c_str());
+}
+
+// Puts the report's descriptor just above the standard ones, so that closing all the others
+// keeps it until the exec.
+void KeepStartReport(ChildPlan& plan) {
+  if (plan.start_report != kStartReport &&
+      dup3(plan.start_report, kStartReport, O_CLOEXEC) != kStartReport) {
+    FailChild(plan, "dup3");
+  }
+  plan.start_report = kStartReport;
 }
 
 void ResetSignals() {
@@ -78,28 +97,58 @@ void ResetSignals() {
   }
 }
 
-[[noreturn]] void RunChild(const ChildPlan& plan, int slave) {
+[[noreturn]] void RunChild(ChildPlan& plan, int slave) {
   const SessionOptions& options = *plan.options;
   ResetSignals();
-  if (setsid() < 0) FailChild("setsid");
-  if (options.controlling_terminal && ioctl(slave, TIOCSCTTY, 0) != 0) FailChild("TIOCSCTTY");
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (dup2(slave, fd) < 0) FailChild("dup2");
+  if (setsid() < 0) FailChild(plan, "setsid");
+  if (options.controlling_terminal && ioctl(slave, TIOCSCTTY, 0) != 0) {
+    FailChild(plan, "TIOCSCTTY");
   }
-  RedirectFrom(options.stdin_path, STDIN_FILENO, O_RDONLY);
-  RedirectFrom(options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (dup2(slave, fd) < 0) FailChild(plan, "dup2");
+  }
+  KeepStartReport(plan);
+  RedirectFrom(plan, options.stdin_path, STDIN_FILENO, O_RDONLY);
+  RedirectFrom(plan, options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
-    FailChild("chdir");
+    FailChild(plan, "chdir");
   }
   if (options.run_as_uid) {
-    if (setgroups(1, &plan.gid) != 0 || setgid(plan.gid) != 0) FailChild("setgid");
-    if (setuid(*options.run_as_uid) != 0) FailChild("setuid");
+    if (setgroups(1, &plan.gid) != 0 || setgid(plan.gid) != 0) FailChild(plan, "setgid");
+    if (setuid(*options.run_as_uid) != 0) FailChild(plan, "setuid");
   }
   // As from a shell, the program starts with the three standard descriptors alone, whatever the
-  // test runner left open: its needs of descriptors are then the same in every run.
-  closefrom(STDERR_FILENO + 1);
+  // test runner left open: its needs of descriptors are then the same in every run. The start
+  // report closes on exec.
+  closefrom(kStartReport + 1);
   execv(plan.argv[0], plan.argv.data());
-  FailChild(plan.argv[0]);
+  FailChild(plan, "exec");
+}
+
+// What the child wrote before it ended without starting the program; empty once it started.
+std::string ReadStartReport(int fd) {
+  std::string report;
+  char buffer[512];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return report;
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void AppendUtf8(char32_t c, std::string& text) {
+  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (c < 0x80) {
+    text += byte(c);
+  } else if (c < 0x800) {
+    text += {byte(0xC0 | (c >> 6)), byte(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    text += {byte(0xE0 | (c >> 12)), byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))};
+  } else {
+    text += {byte(0xF0 | (c >> 18)), byte(0x80 | ((c >> 12) & 0x3F)),
+             byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))};
+  }
 }
 
 int ColourIndex(const VTermColor& colour, bool is_default) {
@@ -123,12 +172,19 @@ struct PtySession::Impl {
   std::string output;
 
   explicit Impl(SessionOptions session_options) : options(std::move(session_options)) {
-    OpenTerminal();
-    OpenEmulator();
-    StartChild();
+    try {
+      OpenTerminal();
+      OpenEmulator();
+      StartChild();
+    } catch (...) {
+      Release();  // no destructor runs after a constructor that throws
+      throw;
+    }
   }
 
-  ~Impl() {
+  ~Impl() { Release(); }
+
+  void Release() {
     if (pid > 0 && !reaped) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -165,11 +221,25 @@ struct PtySession::Impl {
     static_cast<Impl*>(user)->WriteToMaster(std::string_view(bytes, length));
   }
 
+  // Throws, saying why, when the program cannot be started at all.
   void StartChild() {
-    const ChildPlan plan = PlanChild(options);
+    ChildPlan plan = PlanChild(options);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) ThrowSystemError("pipe2");
+    plan.start_report = report[1];
     pid = fork();
-    if (pid < 0) ThrowSystemError("fork");
     if (pid == 0) RunChild(plan, slave);
+    close(report[1]);
+    if (pid < 0) {
+      close(report[0]);
+      ThrowSystemError("fork");
+    }
+    const std::string failure = ReadStartReport(report[0]);
+    close(report[0]);
+    if (failure.empty()) return;
+    waitpid(pid, nullptr, 0);
+    reaped = true;
+    throw std::runtime_error("cannot start " + plan.argv_storage.front() + ": " + failure);
   }
 
   void WriteToMaster(std::string_view bytes) {
@@ -337,6 +407,19 @@ std::u32string PtySession::RowText(int row) const {
   for (int column = 1; column <= impl_->options.columns; ++column) {
     const ScreenCell cell = Cell(column, row);
     text += cell.text.empty() ? std::u32string(U" ") : cell.text;
+  }
+  return text;
+}
+
+std::string PtySession::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= impl_->options.rows; ++row) {
+    const std::u32string cells = RowText(row);
+    const std::size_t end = cells.find_last_not_of(U' ');
+    for (std::size_t i = 0; end != std::u32string::npos && i <= end; ++i) {
+      AppendUtf8(cells[i], text);
+    }
+    text += '\n';
   }
   return text;
 }

@@ -39,6 +39,8 @@ struct SessionOptions {
 // Runs a program on a fresh pseudo-terminal and keeps an emulated screen of everything it writes.
 class PtySession {
  public:
+  // Throws std::runtime_error naming the step and the system's reason when the program cannot be
+  // started at all (a chdir, the change of user or the exec failed).
   explicit PtySession(SessionOptions options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -76,6 +78,9 @@ class PtySession {
   std::u32string RowText(int row) const;       // the whole row, blanks for empty cells
   std::pair<int, int> Cursor() const;          // (column, row), counted from 1
   const std::string& Output() const;           // every byte the program wrote, in order
+
+  // Every row in UTF-8 without its trailing blanks, one line each: for messages of a failure.
+  std::string ScreenText() const;
 
   termios TerminalModes() const;        // the terminal's modes as they are now
   const termios& ModesAtStart() const;  // as they were before the program started
