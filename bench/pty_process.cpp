@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,33 +13,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/pty_launch.hpp"
+
 namespace bench {
 namespace {
-
-constexpr unsigned short kColumns = 80;
-constexpr unsigned short kRows = 25;
 
 // Every program measured gets the same small environment, so none pays for a larger one.
 const std::vector<std::string> kEnvironment = {"TERM=xterm-256color", "LANG=C.UTF-8",
                                                "PATH=/usr/bin:/bin"};
-
-std::vector<char*> PointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-[[noreturn]] void RunChild(int slave, const char* directory, char** argv, char** envp) {
-  setsid();
-  if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
-  for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-  if (slave > 2) close(slave);
-  if (chdir(directory) != 0) _exit(126);
-  execve(argv[0], argv, envp);
-  _exit(127);
-}
 
 std::runtime_error SystemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -50,27 +29,18 @@ std::runtime_error SystemError(const std::string& what) {
 }  // namespace
 
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::string& directory) {
-  std::vector<std::string> arguments = argv;
-  std::vector<std::string> environment = kEnvironment;
-  std::vector<char*> argument_pointers = PointersTo(arguments);
-  std::vector<char*> environment_pointers = PointersTo(environment);
-  winsize size{};
-  size.ws_col = kColumns;
-  size.ws_row = kRows;
-  int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw SystemError("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  testing_support::SessionOptions options;
+  options.argv = argv;
+  options.working_directory = directory;
+  options.environment = kEnvironment;
   // The child shares this process's resident pages until its exec and its ru_maxrss counts them,
   // so memory freed by earlier runs is handed back first.
   malloc_trim(0);
-  started_ = Clock::now();
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(master_);
-    RunChild(slave, directory.c_str(), argument_pointers.data(), environment_pointers.data());
-  }
-  close(slave);
-  if (pid_ < 0) throw SystemError("fork");
+  const testing_support::LaunchedProgram launched = testing_support::LaunchOnPty(options);
+  master_ = launched.master;
+  pid_ = launched.pid;
+  started_ = launched.forked;
+  close(launched.slave);  // its last holder is then the program, whose end reads as EIO
   if (pipe2(wake_, O_CLOEXEC) != 0) throw SystemError("pipe");
   reader_ = std::thread(&PtyProcess::ReadOutput, this);
 }

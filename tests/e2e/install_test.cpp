@@ -58,6 +58,7 @@ constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers 
 constexpr int kKilled = 128 + SIGKILL;
 constexpr int kInterruptExitCode = 255;
 constexpr unsigned kNobody = 65534;
+constexpr unsigned kNobodysGroup = 65534;  // nogroup
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 constexpr const char* kStrace = "/usr/bin/strace";
 constexpr auto kLongWait = std::chrono::seconds(10);
@@ -350,7 +351,7 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   if (failure.user) {
     program.emplace(QUIMBREL_INSTALL_PATH);
     options.argv = {program->path().string()};
-    options.run_as_uid = failure.user;
+    options.run_as = testing_support::RunAs{*failure.user, kNobodysGroup};
   }
   const auto session = Start(options);
   Configure(*session, host_dir, kModuleDir);

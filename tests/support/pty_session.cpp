@@ -1,10 +1,6 @@
 #include "support/pty_session.hpp"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pty.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -24,117 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void ThrowSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
-}
-
-void SetCloseOnExec(int fd) {
-  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) ThrowSystemError("fcntl FD_CLOEXEC");
-}
-
-// The descriptor through which the child tells why it could not start the program; it closes on
-// exec, so the parent reads nothing when the start succeeded.
-constexpr int kStartReport = STDERR_FILENO + 1;
-
-// Everything the child needs, prepared before fork: after it only async-signal-safe calls run.
-struct ChildPlan {
-  std::vector<std::string> argv_storage;
-  std::vector<char*> argv;
-  const SessionOptions* options = nullptr;
-  gid_t gid = 0;
-  int start_report = -1;  // the pipe's end for writing, until the child moves it to kStartReport
-};
-
-ChildPlan PlanChild(const SessionOptions& options) {
-  ChildPlan plan;
-  plan.options = &options;
-  plan.argv_storage = options.argv;
-  if (plan.argv_storage.empty()) plan.argv_storage = ProgramUnderTest();
-  for (std::string& arg : plan.argv_storage) plan.argv.push_back(arg.data());
-  plan.argv.push_back(nullptr);
-  if (options.run_as_uid) {
-    const passwd* entry = getpwuid(*options.run_as_uid);
-    plan.gid = entry != nullptr ? entry->pw_gid : static_cast<gid_t>(*options.run_as_uid);
-  }
-  return plan;
-}
-
-void WriteText(int fd, const char* text) { (void)!write(fd, text, strlen(text)); }
-
-// Tells the parent, and the terminal, which step failed and why, and ends the child.
-[[noreturn]] void FailChild(const ChildPlan& plan, const char* step) {
-  const char* reason = strerror(errno);
-  WriteText(STDERR_FILENO, "pty session child: ");
-  for (const int fd : {STDERR_FILENO, plan.start_report}) {
-    WriteText(fd, step);
-    WriteText(fd, ": ");
-    WriteText(fd, reason);
-  }
-  WriteText(STDERR_FILENO, "\r\n");
-  _exit(127);
-}
-
-void RedirectFrom(const ChildPlan& plan, const std::string& path, int target, int flags) {
-  if (path.empty()) return;
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0 || dup2(fd, target) < 0) FailChild(plan, path.c_str());
-}
-
-// Puts the report's descriptor just above the standard ones, so that closing all the others
-// keeps it until the exec.
-void KeepStartReport(ChildPlan& plan) {
-  if (plan.start_report != kStartReport &&
-      dup3(plan.start_report, kStartReport, O_CLOEXEC) != kStartReport) {
-    FailChild(plan, "dup3");
-  }
-  plan.start_report = kStartReport;
-}
-
-void ResetSignals() {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
-    signal(sig, SIG_DFL);
-  }
-}
-
-[[noreturn]] void RunChild(ChildPlan& plan, int slave) {
-  const SessionOptions& options = *plan.options;
-  ResetSignals();
-  if (setsid() < 0) FailChild(plan, "setsid");
-  if (options.controlling_terminal && ioctl(slave, TIOCSCTTY, 0) != 0) {
-    FailChild(plan, "TIOCSCTTY");
-  }
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (dup2(slave, fd) < 0) FailChild(plan, "dup2");
-  }
-  KeepStartReport(plan);
-  RedirectFrom(plan, options.stdin_path, STDIN_FILENO, O_RDONLY);
-  RedirectFrom(plan, options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-  if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
-    FailChild(plan, "chdir");
-  }
-  if (options.run_as_uid) {
-    if (setgroups(1, &plan.gid) != 0 || setgid(plan.gid) != 0) FailChild(plan, "setgid");
-    if (setuid(*options.run_as_uid) != 0) FailChild(plan, "setuid");
-  }
-  // As from a shell, the program starts with the three standard descriptors alone, whatever the
-  // test runner left open: its needs of descriptors are then the same in every run. The start
-  // report closes on exec.
-  closefrom(kStartReport + 1);
-  execv(plan.argv[0], plan.argv.data());
-  FailChild(plan, "exec");
-}
-
-// What the child wrote before it ended without starting the program; empty once it started.
-std::string ReadStartReport(int fd) {
-  std::string report;
-  char buffer[512];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return report;
-    report.append(buffer, static_cast<std::size_t>(got));
-  }
 }
 
 void AppendUtf8(char32_t c, std::string& text) {
@@ -172,10 +57,14 @@ struct PtySession::Impl {
   std::string output;
 
   explicit Impl(SessionOptions session_options) : options(std::move(session_options)) {
+    if (options.argv.empty()) options.argv = ProgramUnderTest();
     try {
-      OpenTerminal();
       OpenEmulator();
-      StartChild();
+      const LaunchedProgram launched = LaunchOnPty(options);
+      master = launched.master;
+      slave = launched.slave;
+      pid = launched.pid;
+      start_modes = launched.start_modes;
     } catch (...) {
       Release();  // no destructor runs after a constructor that throws
       throw;
@@ -197,16 +86,6 @@ struct PtySession::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  void OpenTerminal() {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ThrowSystemError("openpty");
-    SetCloseOnExec(master);
-    SetCloseOnExec(slave);
-    if (tcgetattr(slave, &start_modes) != 0) ThrowSystemError("tcgetattr");
-  }
-
   void OpenEmulator() {
     vt = vterm_new(options.rows, options.columns);
     if (vt == nullptr) throw std::runtime_error("vterm_new failed");
@@ -219,27 +98,6 @@ struct PtySession::Impl {
 
   static void AnswerProgram(const char* bytes, size_t length, void* user) {
     static_cast<Impl*>(user)->WriteToMaster(std::string_view(bytes, length));
-  }
-
-  // Throws, saying why, when the program cannot be started at all.
-  void StartChild() {
-    ChildPlan plan = PlanChild(options);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) ThrowSystemError("pipe2");
-    plan.start_report = report[1];
-    pid = fork();
-    if (pid == 0) RunChild(plan, slave);
-    close(report[1]);
-    if (pid < 0) {
-      close(report[0]);
-      ThrowSystemError("fork");
-    }
-    const std::string failure = ReadStartReport(report[0]);
-    close(report[0]);
-    if (failure.empty()) return;
-    waitpid(pid, nullptr, 0);
-    reaped = true;
-    throw std::runtime_error("cannot start " + plan.argv_storage.front() + ": " + failure);
   }
 
   void WriteToMaster(std::string_view bytes) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty_launch.hpp"
+
 namespace testing_support {
 
 // A cell of the emulated screen as the user sees it. Colours are the terminal's palette indexes,
@@ -24,17 +26,6 @@ struct ScreenCell {
 // The command line that a session runs when its options name none: each test program defines it
 // for the build it tests (the installer itself, or the Windows exe under wine).
 std::vector<std::string> ProgramUnderTest();
-
-struct SessionOptions {
-  std::vector<std::string> argv;       // empty: ProgramUnderTest()
-  std::string working_directory;       // empty: the test's own
-  std::optional<unsigned> run_as_uid;  // drop to this user (and its group) before exec
-  int columns = 80;
-  int rows = 25;
-  std::string stdin_path;            // non-empty: standard input comes from this file
-  std::string stdout_path;           // non-empty: standard output goes to this file (truncated)
-  bool controlling_terminal = true;  // false: the pty is fd 0 to 2 but not the controlling tty
-};
 
 // Runs a program on a fresh pseudo-terminal and keeps an emulated screen of everything it writes.
 class PtySession {
