@@ -226,7 +226,7 @@ struct Sent {
   int bells = 0;
   int scrolled_rows = 0;
   bool clear = false;
-  std::vector<Run> runs;
+  std::vector<Run> runs = {};
   Position cursor;
   friend bool operator==(const Sent&, const Sent&) = default;
 };
@@ -261,12 +261,13 @@ const CallPrices kConsole;
 using Frame = std::function<void(Screens&)>;
 
 // Frames drawn one after another, each followed by an update; the last one's update is `sent`
-// (none: nothing to send). `rows`, when given, is what the platform shows afterwards.
+// (none: nothing to send). `rows`, when given, is what the platform shows afterwards. Every case
+// names its frames and what they send; the rest may be left out.
 struct UpdateCase {
   const char* name;
   std::vector<Frame> frames;
   std::optional<Sent> sent;
-  std::vector<std::string> rows;
+  std::vector<std::string> rows = {};
   const UpdatePrices* prices = &kTerminal;
 };
 
@@ -304,329 +305,337 @@ void FourRows(Screens& s) {
 const std::string kOthersRow(kColumns, '?');
 const std::string kBlankRow(kColumns, ' ');
 
-INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates,
-                         testing::Values(UpdateCase{"ClearAndTheSameDrawingSendNothing",
-                                                    {Menu, Menu},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{
-                                             "ClearAndTheSameDrawingElsewhereMoveTheCursorOnly",
-                                             {Menu,
-                                              [](Screens& s) {
-                                                Menu(s);
-                                                s.Move(7, 3);
-                                              }},
-                                             Sent{0, 0, false, {}, {7, 3}},
-                                             {}},
-                                         UpdateCase{"OneChangedCellIsOneRunOfOneCell",
-                                                    {Menu,
-                                                     [](Screens& s) {
-                                                       s.Move(4, 2);
-                                                       s.Draw("E");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{0, 0, false, {{{4, 2}, "E"}}, {1, 4}},
-                                                    {}},
-                                         UpdateCase{
-                                             "MostOfTheScreenChangedIsAClearAndARedraw",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw(
-                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
-                                              },
-                                              [](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("Hi");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
-                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollBeforeAClearAndARedrawIsLeftOut",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw(
-                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
-                                              },
-                                              [](Screens& s) {
-                                                s.Draw("\n");
-                                                s.Clear();
-                                                s.Draw("Hi");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
-                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "UnknownScreenGetsOnlyTheWrittenCells",
-                                             {[](Screens& s) {
-                                               s.Move(4, 2);
-                                               s.Draw("a b");
-                                             }},
-                                             Sent{0, 0, false, {{{4, 2}, "a b"}}, {7, 2}},
-                                             {kOthersRow, "???a b????", kOthersRow, kOthersRow}},
-                                         UpdateCase{
-                                             "ClearMakesTheUnknownScreenKnown",
-                                             {[](Screens& s) {
-                                                s.Move(4, 2);
-                                                s.Draw("ab");
-                                              },
-                                              [](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("x");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "x"}}, {2, 1}},
-                                             {"x         ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{"AfterTheClearOnlyChangesGoOut",
-                                                    {[](Screens& s) { s.Move(4, 2); },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("x");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("y");
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "y"}}, {2, 1}},
-                                                    {}},
-                                         UpdateCase{
-                                             "ForgetRepaintsEveryVisibleCellOnAClearedScreen",
-                                             {[](Screens& s) {
-                                                Menu(s);
-                                                s.Move(2, 3);
-                                                s.Draw("Q");
-                                                s.Move(1, 4);
-                                              },
-                                              [](Screens& s) { s.Forget(); }},
-                                             Sent{0,
-                                                  0,
-                                                  true,
-                                                  {{{3, 2}, "Menu"}, {{2, 3}, "Q"}},
-                                                  {1, 4}},
-                                             {kBlankRow, "  Menu    ", " Q        ", kBlankRow}},
-                                         UpdateCase{
-                                             "ForgetBeforeTheScreenWasKnownRepaintsToo",
-                                             {[](Screens& s) {
-                                                s.Move(4, 2);
-                                                s.Draw("ab");
-                                              },
-                                              [](Screens& s) { s.Forget(); }},
-                                             Sent{0, 0, true, {{{4, 2}, "ab"}}, {6, 2}},
-                                             {kBlankRow, "   ab     ", kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollGoesFirstAndOnlyTheCellsThatDifferFollow",
-                                             {FourRows,
-                                              [](Screens& s) {
-                                                s.Draw("\r\ne");
-                                                s.Move(1, 1);
-                                                s.Draw("B");
-                                                s.Move(2, 4);
-                                              }},
-                                             Sent{0,
-                                                  1,
-                                                  false,
-                                                  {{{1, 1}, "B"}, {{1, 4}, "e"}},
-                                                  {2, 4}},
-                                             {"B         ", "c         ", "d         ",
-                                              "e         "}},
-                                         UpdateCase{
-                                             "ScrollOnAnUnknownScreenKeepsWhatOthersLeft",
-                                             {[](Screens& s) {
-                                               s.Move(1, 4);
-                                               s.Draw("z\r\n");
-                                             }},
-                                             Sent{0, 1, false, {{{1, 3}, "z"}}, {1, 4}},
-                                             {kOthersRow, kOthersRow, "z?????????", kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollsBeyondTheScreenAreOneScreenful",
-                                             {FourRows,
-                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
-                                             Sent{0, kRows, false, {}, {2, 4}},
-                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
-                                             &kConsole},
-                                         UpdateCase{
-                                             "ScrollingEveryRowOutCostsMoreThanAClear",
-                                             {FourRows,
-                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
-                                             Sent{0, 0, true, {}, {2, 4}},
-                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{"ScrollThatChangesNothingVisibleSendsNothing",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw(std::string(kRows - 1, '\n') + "\r\n");
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"ScrollThatTheDrawingUndoesIsLeftOut",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw("x");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw("\n");
-                                                       s.Move(1, kRows);
-                                                       s.Draw("x");
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"BellsAreCounted",
-                                                    {Menu, [](Screens& s) { s.Draw("\a"); },
-                                                     [](Screens& s) { s.Draw("\a\a"); }},
-                                                    Sent{2, 0, false, {}, {1, 4}},
-                                                    {}},
-                                         UpdateCase{"BlanksInAnotherAttributeLookTheSame",
-                                                    {Menu,
-                                                     [](Screens& s) {
-                                                       s.Colour(kBlue);
-                                                       Menu(s);
-                                                       s.Colour(kYellow);
-                                                       s.Move(7, 2);
-                                                       s.Draw("  ");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"RunsStopAtTheRowsEnd",
-                                                    {[](Screens& s) { s.Clear(); },
-                                                     [](Screens& s) {
-                                                       s.Move(9, 1);
-                                                       s.Draw("abcd");
-                                                     }},
-                                                    Sent{
-                                                        0,
-                                                        0,
-                                                        false,
-                                                        {{{9, 1}, "ab"}, {{1, 2}, "cd"}},
-                                                        {3, 2}},
-                                                    {}},
-                                         UpdateCase{
-                                             "ThreeUnchangedCellsBetweenChangesAreWrittenAgain",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("abcdefgh");
-                                              },
-                                              [](Screens& s) {
-                                                s.Move(1, 1);
-                                                s.Draw("A");
-                                                s.Move(5, 1);
-                                                s.Draw("E");
-                                                s.Move(1, 4);
-                                              }},
-                                             Sent{0, 0, false, {{{1, 1}, "AbcdE"}}, {1, 4}},
-                                             {}},
-                                         UpdateCase{"FourUnchangedCellsAreMovedOver",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(6, 1);
-                                                       s.Draw("F");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{
-                                                        0,
-                                                        0,
-                                                        false,
-                                                        {{{1, 1}, "A"}, {{6, 1}, "F"}},
-                                                        {1, 4}},
-                                                    {}},
-                                         UpdateCase{"CellsOthersLeftAreNeverBridged",
-                                                    {[](Screens& s) {
-                                                      s.Draw("A");
-                                                      s.Move(3, 1);
-                                                      s.Draw("C");
-                                                    }},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 1}, "A"}, {{3, 1}, "C"}},
-                                                         {4, 1}},
-                                                    {"A?C???????"}},
-                                         UpdateCase{"CellsShownBeforeAreBridgedOnAnUnknownScreen",
-                                                    {[](Screens& s) { s.Draw("abc"); },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(3, 1);
-                                                       s.Draw("C");
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "AbC"}}, {4, 1}},
-                                                    {"AbC???????"}},
-                                         UpdateCase{"BlanksToTheRowsEndAreErased",
-                                                    {[](Screens& s) {
-                                                       Menu(s);
-                                                       s.Move(2, 3);
-                                                       s.Draw("message");
-                                                       s.Move(1, 4);
-                                                     },
-                                                     Menu},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 3}, kBlankRow, true}},
-                                                         {1, 4}},
-                                                    {kBlankRow, "  Menu    ", kBlankRow}},
-                                         UpdateCase{"BlanksBeforeTextAreErasedFromTheRowsStart",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("      ");
-                                                       s.Move(1, 3);
-                                                     }},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 1}, "      ", true}},
-                                                         {1, 3}},
-                                                    {"      gh  "}},
-                                         UpdateCase{"AFewBlanksAreWrittenRatherThanErased",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("ab");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(2, 1);
-                                                       s.Draw(" ");
-                                                     }},
-                                                    Sent{0, 0, false, {{{2, 1}, " "}}, {3, 1}},
-                                                    {}},
-                                         UpdateCase{"OnTheConsoleARunTakesAlongAnyUnchangedStretch",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(8, 1);
-                                                       s.Draw("H");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "AbcdefgH"}}, {1, 4}},
-                                                    {},
-                                                    &kConsole},
-                                         UpdateCase{"OnTheConsoleBlanksAreWrittenInTheRun",
-                                                    {[](Screens& s) {
-                                                       Menu(s);
-                                                       s.Move(2, 3);
-                                                       s.Draw("message");
-                                                       s.Move(1, 4);
-                                                     },
-                                                     Menu},
-                                                    Sent{0, 0, false, {{{2, 3}, "       "}}, {1, 4}},
-                                                    {},
-                                                    &kConsole}),
+const UpdateCase kUpdateCases[] = {
+    {
+        .name = "ClearAndTheSameDrawingSendNothing",
+        .frames = {Menu, Menu},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "ClearAndTheSameDrawingElsewhereMoveTheCursorOnly",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     Menu(s);
+                     s.Move(7, 3);
+                   }},
+        .sent = Sent{.cursor = {7, 3}},
+    },
+    {
+        .name = "OneChangedCellIsOneRunOfOneCell",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("E");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {4, 2}, .text = "E"}}, .cursor = {1, 4}},
+    },
+    {
+        .name = "MostOfTheScreenChangedIsAClearAndARedraw",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw(std::string(3 * kColumns + kColumns - 1, 'x'));
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("Hi");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "Hi"}}, .cursor = {3, 1}},
+        .rows = {"Hi        ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollBeforeAClearAndARedrawIsLeftOut",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw(std::string(3 * kColumns + kColumns - 1, 'x'));
+                   },
+                   [](Screens& s) {
+                     s.Draw("\n");
+                     s.Clear();
+                     s.Draw("Hi");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "Hi"}}, .cursor = {3, 1}},
+        .rows = {"Hi        ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "UnknownScreenGetsOnlyTheWrittenCells",
+        .frames = {[](Screens& s) {
+          s.Move(4, 2);
+          s.Draw("a b");
+        }},
+        .sent = Sent{.runs = {{.start = {4, 2}, .text = "a b"}}, .cursor = {7, 2}},
+        .rows = {kOthersRow, "???a b????", kOthersRow, kOthersRow},
+    },
+    {
+        .name = "ClearMakesTheUnknownScreenKnown",
+        .frames = {[](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("x");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "x"}}, .cursor = {2, 1}},
+        .rows = {"x         ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "AfterTheClearOnlyChangesGoOut",
+        .frames = {[](Screens& s) { s.Move(4, 2); },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("x");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("y");
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "y"}}, .cursor = {2, 1}},
+    },
+    {
+        .name = "ForgetRepaintsEveryVisibleCellOnAClearedScreen",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("Q");
+                     s.Move(1, 4);
+                   },
+                   [](Screens& s) { s.Forget(); }},
+        .sent = Sent{.clear = true,
+                     .runs = {{.start = {3, 2}, .text = "Menu"}, {.start = {2, 3}, .text = "Q"}},
+                     .cursor = {1, 4}},
+        .rows = {kBlankRow, "  Menu    ", " Q        ", kBlankRow},
+    },
+    {
+        .name = "ForgetBeforeTheScreenWasKnownRepaintsToo",
+        .frames = {[](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) { s.Forget(); }},
+        .sent = Sent{.clear = true, .runs = {{.start = {4, 2}, .text = "ab"}}, .cursor = {6, 2}},
+        .rows = {kBlankRow, "   ab     ", kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollGoesFirstAndOnlyTheCellsThatDifferFollow",
+        .frames = {FourRows,
+                   [](Screens& s) {
+                     s.Draw("\r\ne");
+                     s.Move(1, 1);
+                     s.Draw("B");
+                     s.Move(2, 4);
+                   }},
+        .sent = Sent{.scrolled_rows = 1,
+                     .runs = {{.start = {1, 1}, .text = "B"}, {.start = {1, 4}, .text = "e"}},
+                     .cursor = {2, 4}},
+        .rows = {"B         ", "c         ", "d         ", "e         "},
+    },
+    {
+        .name = "ScrollOnAnUnknownScreenKeepsWhatOthersLeft",
+        .frames = {[](Screens& s) {
+          s.Move(1, 4);
+          s.Draw("z\r\n");
+        }},
+        .sent = Sent{.scrolled_rows = 1,
+                     .runs = {{.start = {1, 3}, .text = "z"}},
+                     .cursor = {1, 4}},
+        .rows = {kOthersRow, kOthersRow, "z?????????", kBlankRow},
+    },
+    {
+        .name = "ScrollsBeyondTheScreenAreOneScreenful",
+        .frames = {FourRows, [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+        .sent = Sent{.scrolled_rows = kRows, .cursor = {2, 4}},
+        .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+        .prices = &kConsole,
+    },
+    {
+        .name = "ScrollingEveryRowOutCostsMoreThanAClear",
+        .frames = {FourRows, [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+        .sent = Sent{.clear = true, .cursor = {2, 4}},
+        .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollThatChangesNothingVisibleSendsNothing",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw(std::string(kRows - 1, '\n') + "\r\n");
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "ScrollThatTheDrawingUndoesIsLeftOut",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw("x");
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw("\n");
+                     s.Move(1, kRows);
+                     s.Draw("x");
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "BellsAreCounted",
+        .frames = {Menu, [](Screens& s) { s.Draw("\a"); }, [](Screens& s) { s.Draw("\a\a"); }},
+        .sent = Sent{.bells = 2, .cursor = {1, 4}},
+    },
+    {
+        .name = "BlanksInAnotherAttributeLookTheSame",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Colour(kBlue);
+                     Menu(s);
+                     s.Colour(kYellow);
+                     s.Move(7, 2);
+                     s.Draw("  ");
+                     s.Move(1, 4);
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "RunsStopAtTheRowsEnd",
+        .frames = {[](Screens& s) { s.Clear(); },
+                   [](Screens& s) {
+                     s.Move(9, 1);
+                     s.Draw("abcd");
+                   }},
+        .sent = Sent{.runs = {{.start = {9, 1}, .text = "ab"}, {.start = {1, 2}, .text = "cd"}},
+                     .cursor = {3, 2}},
+    },
+    {
+        .name = "ThreeUnchangedCellsBetweenChangesAreWrittenAgain",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(5, 1);
+                     s.Draw("E");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbcdE"}}, .cursor = {1, 4}},
+    },
+    {
+        .name = "FourUnchangedCellsAreMovedOver",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(6, 1);
+                     s.Draw("F");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "A"}, {.start = {6, 1}, .text = "F"}},
+                     .cursor = {1, 4}},
+    },
+    {
+        .name = "CellsOthersLeftAreNeverBridged",
+        .frames = {[](Screens& s) {
+          s.Draw("A");
+          s.Move(3, 1);
+          s.Draw("C");
+        }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "A"}, {.start = {3, 1}, .text = "C"}},
+                     .cursor = {4, 1}},
+        .rows = {"A?C???????"},
+    },
+    {
+        .name = "CellsShownBeforeAreBridgedOnAnUnknownScreen",
+        .frames = {[](Screens& s) { s.Draw("abc"); },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(3, 1);
+                     s.Draw("C");
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbC"}}, .cursor = {4, 1}},
+        .rows = {"AbC???????"},
+    },
+    {
+        .name = "BlanksToTheRowsEndAreErased",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                     s.Move(1, 4);
+                   },
+                   Menu},
+        .sent = Sent{.runs = {{.start = {1, 3}, .text = kBlankRow, .erase = true}},
+                     .cursor = {1, 4}},
+        .rows = {kBlankRow, "  Menu    ", kBlankRow},
+    },
+    {
+        .name = "BlanksBeforeTextAreErasedFromTheRowsStart",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("      ");
+                     s.Move(1, 3);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "      ", .erase = true}},
+                     .cursor = {1, 3}},
+        .rows = {"      gh  "},
+    },
+    {
+        .name = "AFewBlanksAreWrittenRatherThanErased",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) {
+                     s.Move(2, 1);
+                     s.Draw(" ");
+                   }},
+        .sent = Sent{.runs = {{.start = {2, 1}, .text = " "}}, .cursor = {3, 1}},
+    },
+    {
+        .name = "OnTheConsoleARunTakesAlongAnyUnchangedStretch",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(8, 1);
+                     s.Draw("H");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbcdefgH"}}, .cursor = {1, 4}},
+        .prices = &kConsole,
+    },
+    {
+        .name = "OnTheConsoleBlanksAreWrittenInTheRun",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                     s.Move(1, 4);
+                   },
+                   Menu},
+        .sent = Sent{.runs = {{.start = {2, 3}, .text = "       "}}, .cursor = {1, 4}},
+        .prices = &kConsole,
+    },
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates, testing::ValuesIn(kUpdateCases),
                          [](const testing::TestParamInfo<UpdateCase>& test) {
                            return std::string(test.param.name);
                          });
