@@ -17,133 +17,24 @@
 #include "console/platform_port.hpp"
 #include "console/screen_model.hpp"
 #include "console/update_prices.hpp"
+#include "unit/platform_screen.hpp"
+#include "unit/round_prices.hpp"
+#include "unit/sent_update.hpp"
 
 namespace console {
 namespace {
 
+using console_test::CallPrices;
+using console_test::kLeftByOthers;
+using console_test::LooksSame;
+using console_test::PlatformScreen;
+using console_test::Sent;
+using console_test::SentOf;
+using console_test::TerminalPrices;
+
 constexpr Attribute kRed{4, false};
 constexpr Attribute kBlue{1, false};
 constexpr Attribute kYellow{14, false};
-// What another program left on the platform's screen: no cell the console draws looks like it.
-constexpr Cell kLeftByOthers{'?', Attribute{13, true}};
-
-bool IsBlank(const Cell& cell) { return cell.character == ' '; }
-bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
-
-// A terminal's prices, in round figures of bytes: a move, a colour, a character (more for a
-// glyph beyond ASCII), an erase from a cell to its row's end or from the row's start to a cell,
-// a clear, a line feed for each row scrolled.
-class TerminalPrices final : public UpdatePrices {
- public:
-  explicit TerminalPrices(int columns) : columns_(columns) {}
-  int Move(const std::optional<Position>& from, Position to) const override {
-    return from == to ? 0 : 4;
-  }
-  int Colour(const std::optional<Attribute>& from, const Attribute& to) const override {
-    return from == to ? 0 : 5;
-  }
-  int Run() const override { return 0; }
-  int Character(std::uint8_t character) const override {
-    return character >= ' ' && character <= '~' ? 1 : 3;
-  }
-  std::optional<int> Erase(Position first, int count) const override {
-    if (ReachesEnd(first, count)) return 3;
-    if (first.column == 1) return 4;
-    return std::nullopt;
-  }
-  Position EraseAt(Position first, int count) const override {
-    return ReachesEnd(first, count) ? first : Position{count, first.row};
-  }
-  int Clear() const override { return 4; }
-  int Scroll(int rows) const override { return rows; }
-
- private:
-  bool ReachesEnd(Position first, int count) const { return first.column + count - 1 == columns_; }
-  int columns_;
-};
-
-// A console's prices, in calls: one for each run, two for an erase of any stretch or a clear,
-// one for a scroll; moves, colours and characters are free.
-class CallPrices final : public UpdatePrices {
- public:
-  int Move(const std::optional<Position>& /*from*/, Position /*to*/) const override { return 0; }
-  int Colour(const std::optional<Attribute>& /*from*/, const Attribute& /*to*/) const override {
-    return 0;
-  }
-  int Run() const override { return 1; }
-  int Character(std::uint8_t /*character*/) const override { return 0; }
-  std::optional<int> Erase(Position /*first*/, int /*count*/) const override { return 2; }
-  Position EraseAt(Position first, int /*count*/) const override { return first; }
-  int Clear() const override { return 2; }
-  int Scroll(int /*rows*/) const override { return 1; }
-};
-
-// The platform's screen, carrying out updates in the order the port's contract gives.
-class Picture {
- public:
-  Picture(int columns, int rows, const UpdatePrices& prices)
-      : prices_(prices),
-        columns_(columns),
-        rows_(rows),
-        cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kLeftByOthers) {}
-
-  void Apply(const ScreenUpdate& update) {
-    bells_ += update.bells;
-    for (int row = 0; row < update.scrolled_rows; ++row) {
-      cells_.erase(cells_.begin(), cells_.begin() + columns_);
-      cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Cell{});
-    }
-    if (update.clear) {
-      cells_.assign(cells_.size(), Cell{});
-    }
-    for (const CellRun& run : update.runs) {
-      const int end = run.start.column + static_cast<int>(run.cells.size()) - 1;
-      if (run.start.column < 1 || end > columns_ || run.start.row < 1 || run.start.row > rows_) {
-        ADD_FAILURE() << "a run from " << run.start.column << "," << run.start.row << " to column "
-                      << end << " leaves its row";
-        continue;
-      }
-      if (run.erase) {
-        ExpectErase(run);
-      }
-      std::copy(run.cells.begin(), run.cells.end(), cells_.begin() + Index(run.start));
-    }
-    cursor_ = update.cursor;
-  }
-
-  void LeaveToOthers() { cells_.assign(cells_.size(), kLeftByOthers); }
-
-  const Cell& At(Position at) const { return cells_.at(static_cast<std::size_t>(Index(at))); }
-  Position Cursor() const { return cursor_; }
-  int Bells() const { return bells_; }
-
-  std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= columns_; ++column) {
-      text += static_cast<char>(At(Position{column, row}).character);
-    }
-    return text;
-  }
-
- private:
-  std::ptrdiff_t Index(Position at) const { return (at.row - 1) * columns_ + (at.column - 1); }
-
-  // Blanks of one attribute, in a shape the platform's prices offer.
-  void ExpectErase(const CellRun& run) const {
-    EXPECT_TRUE(prices_.Erase(run.start, static_cast<int>(run.cells.size())))
-        << "an erase from " << run.start.column << "," << run.start.row << " the platform lacks";
-    for (const Cell& cell : run.cells) {
-      EXPECT_EQ(cell, (Cell{' ', run.cells.front().attribute})) << "an erase of other than blanks";
-    }
-  }
-
-  const UpdatePrices& prices_;
-  int columns_;
-  int rows_;
-  std::vector<Cell> cells_;
-  Position cursor_{0, 0};  // not known until the first update
-  int bells_ = 0;
-};
 
 // The model written as the console writes it, the shown screen, and the platform's screen that
 // the updates are carried out on.
@@ -185,7 +76,7 @@ class Screens {
     return update;
   }
 
-  const Picture& Platform() const { return platform_; }
+  const PlatformScreen& Platform() const { return platform_; }
 
  private:
   // Until a clear or a repaint is owed, cells nobody wrote keep what others left there.
@@ -209,49 +100,10 @@ class Screens {
 
   ScreenModel model_;
   ShownScreen shown_;
-  Picture platform_;
+  PlatformScreen platform_;
   bool whole_screen_owed_ = false;
   int bells_ = 0;
 };
-
-// An update written down with each run's characters as text.
-struct Run {
-  Position start;
-  std::string text;
-  bool erase = false;
-  friend bool operator==(const Run&, const Run&) = default;
-};
-
-struct Sent {
-  int bells = 0;
-  int scrolled_rows = 0;
-  bool clear = false;
-  std::vector<Run> runs = {};
-  Position cursor;
-  friend bool operator==(const Sent&, const Sent&) = default;
-};
-
-Sent SentOf(const ScreenUpdate& update) {
-  Sent sent{update.bells, update.scrolled_rows, update.clear, {}, update.cursor};
-  for (const CellRun& run : update.runs) {
-    std::string text;
-    for (const Cell& cell : run.cells) {
-      text += static_cast<char>(cell.character);
-    }
-    sent.runs.push_back(Run{run.start, text, run.erase});
-  }
-  return sent;
-}
-
-void PrintTo(const Sent& sent, std::ostream* out) {
-  *out << "{bells " << sent.bells << ", scrolled " << sent.scrolled_rows << ", clear " << sent.clear
-       << ", runs";
-  for (const Run& run : sent.runs) {
-    *out << (run.erase ? " erase" : "") << " (" << run.start.column << "," << run.start.row << ")\""
-         << run.text << '"';
-  }
-  *out << ", cursor " << sent.cursor.column << "," << sent.cursor.row << "}";
-}
 
 constexpr int kColumns = 10;
 constexpr int kRows = 4;

@@ -13,6 +13,7 @@
 
 #include "console/posix/ansi_port.hpp"
 #include "console/posix/key_decoder.hpp"
+#include "unit/fake_program_end.hpp"
 #include "unit/posix/fake_terminal.hpp"
 
 namespace console_test {
