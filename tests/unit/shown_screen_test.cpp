@@ -17,133 +17,24 @@
 #include "console/platform_port.hpp"
 #include "console/screen_model.hpp"
 #include "console/update_prices.hpp"
+#include "unit/platform_screen.hpp"
+#include "unit/round_prices.hpp"
+#include "unit/sent_update.hpp"
 
 namespace console {
 namespace {
 
+using console_test::CallPrices;
+using console_test::kLeftByOthers;
+using console_test::LooksSame;
+using console_test::PlatformScreen;
+using console_test::Sent;
+using console_test::SentOf;
+using console_test::TerminalPrices;
+
 constexpr Attribute kRed{4, false};
 constexpr Attribute kBlue{1, false};
 constexpr Attribute kYellow{14, false};
-// What another program left on the platform's screen: no cell the console draws looks like it.
-constexpr Cell kLeftByOthers{'?', Attribute{13, true}};
-
-bool IsBlank(const Cell& cell) { return cell.character == ' '; }
-bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
-
-// A terminal's prices, in round figures of bytes: a move, a colour, a character (more for a
-// glyph beyond ASCII), an erase from a cell to its row's end or from the row's start to a cell,
-// a clear, a line feed for each row scrolled.
-class TerminalPrices final : public UpdatePrices {
- public:
-  explicit TerminalPrices(int columns) : columns_(columns) {}
-  int Move(const std::optional<Position>& from, Position to) const override {
-    return from == to ? 0 : 4;
-  }
-  int Colour(const std::optional<Attribute>& from, const Attribute& to) const override {
-    return from == to ? 0 : 5;
-  }
-  int Run() const override { return 0; }
-  int Character(std::uint8_t character) const override {
-    return character >= ' ' && character <= '~' ? 1 : 3;
-  }
-  std::optional<int> Erase(Position first, int count) const override {
-    if (ReachesEnd(first, count)) return 3;
-    if (first.column == 1) return 4;
-    return std::nullopt;
-  }
-  Position EraseAt(Position first, int count) const override {
-    return ReachesEnd(first, count) ? first : Position{count, first.row};
-  }
-  int Clear() const override { return 4; }
-  int Scroll(int rows) const override { return rows; }
-
- private:
-  bool ReachesEnd(Position first, int count) const { return first.column + count - 1 == columns_; }
-  int columns_;
-};
-
-// A console's prices, in calls: one for each run, two for an erase of any stretch or a clear,
-// one for a scroll; moves, colours and characters are free.
-class CallPrices final : public UpdatePrices {
- public:
-  int Move(const std::optional<Position>& /*from*/, Position /*to*/) const override { return 0; }
-  int Colour(const std::optional<Attribute>& /*from*/, const Attribute& /*to*/) const override {
-    return 0;
-  }
-  int Run() const override { return 1; }
-  int Character(std::uint8_t /*character*/) const override { return 0; }
-  std::optional<int> Erase(Position /*first*/, int /*count*/) const override { return 2; }
-  Position EraseAt(Position first, int /*count*/) const override { return first; }
-  int Clear() const override { return 2; }
-  int Scroll(int /*rows*/) const override { return 1; }
-};
-
-// The platform's screen, carrying out updates in the order the port's contract gives.
-class Picture {
- public:
-  Picture(int columns, int rows, const UpdatePrices& prices)
-      : prices_(prices),
-        columns_(columns),
-        rows_(rows),
-        cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kLeftByOthers) {}
-
-  void Apply(const ScreenUpdate& update) {
-    bells_ += update.bells;
-    for (int row = 0; row < update.scrolled_rows; ++row) {
-      cells_.erase(cells_.begin(), cells_.begin() + columns_);
-      cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Cell{});
-    }
-    if (update.clear) {
-      cells_.assign(cells_.size(), Cell{});
-    }
-    for (const CellRun& run : update.runs) {
-      const int end = run.start.column + static_cast<int>(run.cells.size()) - 1;
-      if (run.start.column < 1 || end > columns_ || run.start.row < 1 || run.start.row > rows_) {
-        ADD_FAILURE() << "a run from " << run.start.column << "," << run.start.row << " to column "
-                      << end << " leaves its row";
-        continue;
-      }
-      if (run.erase) {
-        ExpectErase(run);
-      }
-      std::copy(run.cells.begin(), run.cells.end(), cells_.begin() + Index(run.start));
-    }
-    cursor_ = update.cursor;
-  }
-
-  void LeaveToOthers() { cells_.assign(cells_.size(), kLeftByOthers); }
-
-  const Cell& At(Position at) const { return cells_.at(static_cast<std::size_t>(Index(at))); }
-  Position Cursor() const { return cursor_; }
-  int Bells() const { return bells_; }
-
-  std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= columns_; ++column) {
-      text += static_cast<char>(At(Position{column, row}).character);
-    }
-    return text;
-  }
-
- private:
-  std::ptrdiff_t Index(Position at) const { return (at.row - 1) * columns_ + (at.column - 1); }
-
-  // Blanks of one attribute, in a shape the platform's prices offer.
-  void ExpectErase(const CellRun& run) const {
-    EXPECT_TRUE(prices_.Erase(run.start, static_cast<int>(run.cells.size())))
-        << "an erase from " << run.start.column << "," << run.start.row << " the platform lacks";
-    for (const Cell& cell : run.cells) {
-      EXPECT_EQ(cell, (Cell{' ', run.cells.front().attribute})) << "an erase of other than blanks";
-    }
-  }
-
-  const UpdatePrices& prices_;
-  int columns_;
-  int rows_;
-  std::vector<Cell> cells_;
-  Position cursor_{0, 0};  // not known until the first update
-  int bells_ = 0;
-};
 
 // The model written as the console writes it, the shown screen, and the platform's screen that
 // the updates are carried out on.
@@ -185,7 +76,7 @@ class Screens {
     return update;
   }
 
-  const Picture& Platform() const { return platform_; }
+  const PlatformScreen& Platform() const { return platform_; }
 
  private:
   // Until a clear or a repaint is owed, cells nobody wrote keep what others left there.
@@ -209,49 +100,10 @@ class Screens {
 
   ScreenModel model_;
   ShownScreen shown_;
-  Picture platform_;
+  PlatformScreen platform_;
   bool whole_screen_owed_ = false;
   int bells_ = 0;
 };
-
-// An update written down with each run's characters as text.
-struct Run {
-  Position start;
-  std::string text;
-  bool erase = false;
-  friend bool operator==(const Run&, const Run&) = default;
-};
-
-struct Sent {
-  int bells = 0;
-  int scrolled_rows = 0;
-  bool clear = false;
-  std::vector<Run> runs;
-  Position cursor;
-  friend bool operator==(const Sent&, const Sent&) = default;
-};
-
-Sent SentOf(const ScreenUpdate& update) {
-  Sent sent{update.bells, update.scrolled_rows, update.clear, {}, update.cursor};
-  for (const CellRun& run : update.runs) {
-    std::string text;
-    for (const Cell& cell : run.cells) {
-      text += static_cast<char>(cell.character);
-    }
-    sent.runs.push_back(Run{run.start, text, run.erase});
-  }
-  return sent;
-}
-
-void PrintTo(const Sent& sent, std::ostream* out) {
-  *out << "{bells " << sent.bells << ", scrolled " << sent.scrolled_rows << ", clear " << sent.clear
-       << ", runs";
-  for (const Run& run : sent.runs) {
-    *out << (run.erase ? " erase" : "") << " (" << run.start.column << "," << run.start.row << ")\""
-         << run.text << '"';
-  }
-  *out << ", cursor " << sent.cursor.column << "," << sent.cursor.row << "}";
-}
 
 constexpr int kColumns = 10;
 constexpr int kRows = 4;
@@ -261,12 +113,13 @@ const CallPrices kConsole;
 using Frame = std::function<void(Screens&)>;
 
 // Frames drawn one after another, each followed by an update; the last one's update is `sent`
-// (none: nothing to send). `rows`, when given, is what the platform shows afterwards.
+// (none: nothing to send). `rows`, when given, is what the platform shows afterwards. Every case
+// names its frames and what they send; the rest may be left out.
 struct UpdateCase {
   const char* name;
   std::vector<Frame> frames;
   std::optional<Sent> sent;
-  std::vector<std::string> rows;
+  std::vector<std::string> rows = {};
   const UpdatePrices* prices = &kTerminal;
 };
 
@@ -304,329 +157,337 @@ void FourRows(Screens& s) {
 const std::string kOthersRow(kColumns, '?');
 const std::string kBlankRow(kColumns, ' ');
 
-INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates,
-                         testing::Values(UpdateCase{"ClearAndTheSameDrawingSendNothing",
-                                                    {Menu, Menu},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{
-                                             "ClearAndTheSameDrawingElsewhereMoveTheCursorOnly",
-                                             {Menu,
-                                              [](Screens& s) {
-                                                Menu(s);
-                                                s.Move(7, 3);
-                                              }},
-                                             Sent{0, 0, false, {}, {7, 3}},
-                                             {}},
-                                         UpdateCase{"OneChangedCellIsOneRunOfOneCell",
-                                                    {Menu,
-                                                     [](Screens& s) {
-                                                       s.Move(4, 2);
-                                                       s.Draw("E");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{0, 0, false, {{{4, 2}, "E"}}, {1, 4}},
-                                                    {}},
-                                         UpdateCase{
-                                             "MostOfTheScreenChangedIsAClearAndARedraw",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw(
-                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
-                                              },
-                                              [](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("Hi");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
-                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollBeforeAClearAndARedrawIsLeftOut",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw(
-                                                    std::string(3 * kColumns + kColumns - 1, 'x'));
-                                              },
-                                              [](Screens& s) {
-                                                s.Draw("\n");
-                                                s.Clear();
-                                                s.Draw("Hi");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "Hi"}}, {3, 1}},
-                                             {"Hi        ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "UnknownScreenGetsOnlyTheWrittenCells",
-                                             {[](Screens& s) {
-                                               s.Move(4, 2);
-                                               s.Draw("a b");
-                                             }},
-                                             Sent{0, 0, false, {{{4, 2}, "a b"}}, {7, 2}},
-                                             {kOthersRow, "???a b????", kOthersRow, kOthersRow}},
-                                         UpdateCase{
-                                             "ClearMakesTheUnknownScreenKnown",
-                                             {[](Screens& s) {
-                                                s.Move(4, 2);
-                                                s.Draw("ab");
-                                              },
-                                              [](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("x");
-                                              }},
-                                             Sent{0, 0, true, {{{1, 1}, "x"}}, {2, 1}},
-                                             {"x         ", kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{"AfterTheClearOnlyChangesGoOut",
-                                                    {[](Screens& s) { s.Move(4, 2); },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("x");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("y");
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "y"}}, {2, 1}},
-                                                    {}},
-                                         UpdateCase{
-                                             "ForgetRepaintsEveryVisibleCellOnAClearedScreen",
-                                             {[](Screens& s) {
-                                                Menu(s);
-                                                s.Move(2, 3);
-                                                s.Draw("Q");
-                                                s.Move(1, 4);
-                                              },
-                                              [](Screens& s) { s.Forget(); }},
-                                             Sent{0,
-                                                  0,
-                                                  true,
-                                                  {{{3, 2}, "Menu"}, {{2, 3}, "Q"}},
-                                                  {1, 4}},
-                                             {kBlankRow, "  Menu    ", " Q        ", kBlankRow}},
-                                         UpdateCase{
-                                             "ForgetBeforeTheScreenWasKnownRepaintsToo",
-                                             {[](Screens& s) {
-                                                s.Move(4, 2);
-                                                s.Draw("ab");
-                                              },
-                                              [](Screens& s) { s.Forget(); }},
-                                             Sent{0, 0, true, {{{4, 2}, "ab"}}, {6, 2}},
-                                             {kBlankRow, "   ab     ", kBlankRow, kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollGoesFirstAndOnlyTheCellsThatDifferFollow",
-                                             {FourRows,
-                                              [](Screens& s) {
-                                                s.Draw("\r\ne");
-                                                s.Move(1, 1);
-                                                s.Draw("B");
-                                                s.Move(2, 4);
-                                              }},
-                                             Sent{0,
-                                                  1,
-                                                  false,
-                                                  {{{1, 1}, "B"}, {{1, 4}, "e"}},
-                                                  {2, 4}},
-                                             {"B         ", "c         ", "d         ",
-                                              "e         "}},
-                                         UpdateCase{
-                                             "ScrollOnAnUnknownScreenKeepsWhatOthersLeft",
-                                             {[](Screens& s) {
-                                               s.Move(1, 4);
-                                               s.Draw("z\r\n");
-                                             }},
-                                             Sent{0, 1, false, {{{1, 3}, "z"}}, {1, 4}},
-                                             {kOthersRow, kOthersRow, "z?????????", kBlankRow}},
-                                         UpdateCase{
-                                             "ScrollsBeyondTheScreenAreOneScreenful",
-                                             {FourRows,
-                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
-                                             Sent{0, kRows, false, {}, {2, 4}},
-                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
-                                             &kConsole},
-                                         UpdateCase{
-                                             "ScrollingEveryRowOutCostsMoreThanAClear",
-                                             {FourRows,
-                                              [](Screens& s) { s.Draw(std::string(9, '\n')); }},
-                                             Sent{0, 0, true, {}, {2, 4}},
-                                             {kBlankRow, kBlankRow, kBlankRow, kBlankRow}},
-                                         UpdateCase{"ScrollThatChangesNothingVisibleSendsNothing",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw(std::string(kRows - 1, '\n') + "\r\n");
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"ScrollThatTheDrawingUndoesIsLeftOut",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw("x");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Clear();
-                                                       s.Move(1, kRows);
-                                                       s.Draw("\n");
-                                                       s.Move(1, kRows);
-                                                       s.Draw("x");
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"BellsAreCounted",
-                                                    {Menu, [](Screens& s) { s.Draw("\a"); },
-                                                     [](Screens& s) { s.Draw("\a\a"); }},
-                                                    Sent{2, 0, false, {}, {1, 4}},
-                                                    {}},
-                                         UpdateCase{"BlanksInAnotherAttributeLookTheSame",
-                                                    {Menu,
-                                                     [](Screens& s) {
-                                                       s.Colour(kBlue);
-                                                       Menu(s);
-                                                       s.Colour(kYellow);
-                                                       s.Move(7, 2);
-                                                       s.Draw("  ");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    std::nullopt,
-                                                    {}},
-                                         UpdateCase{"RunsStopAtTheRowsEnd",
-                                                    {[](Screens& s) { s.Clear(); },
-                                                     [](Screens& s) {
-                                                       s.Move(9, 1);
-                                                       s.Draw("abcd");
-                                                     }},
-                                                    Sent{
-                                                        0,
-                                                        0,
-                                                        false,
-                                                        {{{9, 1}, "ab"}, {{1, 2}, "cd"}},
-                                                        {3, 2}},
-                                                    {}},
-                                         UpdateCase{
-                                             "ThreeUnchangedCellsBetweenChangesAreWrittenAgain",
-                                             {[](Screens& s) {
-                                                s.Clear();
-                                                s.Draw("abcdefgh");
-                                              },
-                                              [](Screens& s) {
-                                                s.Move(1, 1);
-                                                s.Draw("A");
-                                                s.Move(5, 1);
-                                                s.Draw("E");
-                                                s.Move(1, 4);
-                                              }},
-                                             Sent{0, 0, false, {{{1, 1}, "AbcdE"}}, {1, 4}},
-                                             {}},
-                                         UpdateCase{"FourUnchangedCellsAreMovedOver",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(6, 1);
-                                                       s.Draw("F");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{
-                                                        0,
-                                                        0,
-                                                        false,
-                                                        {{{1, 1}, "A"}, {{6, 1}, "F"}},
-                                                        {1, 4}},
-                                                    {}},
-                                         UpdateCase{"CellsOthersLeftAreNeverBridged",
-                                                    {[](Screens& s) {
-                                                      s.Draw("A");
-                                                      s.Move(3, 1);
-                                                      s.Draw("C");
-                                                    }},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 1}, "A"}, {{3, 1}, "C"}},
-                                                         {4, 1}},
-                                                    {"A?C???????"}},
-                                         UpdateCase{"CellsShownBeforeAreBridgedOnAnUnknownScreen",
-                                                    {[](Screens& s) { s.Draw("abc"); },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(3, 1);
-                                                       s.Draw("C");
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "AbC"}}, {4, 1}},
-                                                    {"AbC???????"}},
-                                         UpdateCase{"BlanksToTheRowsEndAreErased",
-                                                    {[](Screens& s) {
-                                                       Menu(s);
-                                                       s.Move(2, 3);
-                                                       s.Draw("message");
-                                                       s.Move(1, 4);
-                                                     },
-                                                     Menu},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 3}, kBlankRow, true}},
-                                                         {1, 4}},
-                                                    {kBlankRow, "  Menu    ", kBlankRow}},
-                                         UpdateCase{"BlanksBeforeTextAreErasedFromTheRowsStart",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("      ");
-                                                       s.Move(1, 3);
-                                                     }},
-                                                    Sent{0,
-                                                         0,
-                                                         false,
-                                                         {{{1, 1}, "      ", true}},
-                                                         {1, 3}},
-                                                    {"      gh  "}},
-                                         UpdateCase{"AFewBlanksAreWrittenRatherThanErased",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("ab");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(2, 1);
-                                                       s.Draw(" ");
-                                                     }},
-                                                    Sent{0, 0, false, {{{2, 1}, " "}}, {3, 1}},
-                                                    {}},
-                                         UpdateCase{"OnTheConsoleARunTakesAlongAnyUnchangedStretch",
-                                                    {[](Screens& s) {
-                                                       s.Clear();
-                                                       s.Draw("abcdefgh");
-                                                     },
-                                                     [](Screens& s) {
-                                                       s.Move(1, 1);
-                                                       s.Draw("A");
-                                                       s.Move(8, 1);
-                                                       s.Draw("H");
-                                                       s.Move(1, 4);
-                                                     }},
-                                                    Sent{0, 0, false, {{{1, 1}, "AbcdefgH"}}, {1, 4}},
-                                                    {},
-                                                    &kConsole},
-                                         UpdateCase{"OnTheConsoleBlanksAreWrittenInTheRun",
-                                                    {[](Screens& s) {
-                                                       Menu(s);
-                                                       s.Move(2, 3);
-                                                       s.Draw("message");
-                                                       s.Move(1, 4);
-                                                     },
-                                                     Menu},
-                                                    Sent{0, 0, false, {{{2, 3}, "       "}}, {1, 4}},
-                                                    {},
-                                                    &kConsole}),
+const UpdateCase kUpdateCases[] = {
+    {
+        .name = "ClearAndTheSameDrawingSendNothing",
+        .frames = {Menu, Menu},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "ClearAndTheSameDrawingElsewhereMoveTheCursorOnly",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     Menu(s);
+                     s.Move(7, 3);
+                   }},
+        .sent = Sent{.cursor = {7, 3}},
+    },
+    {
+        .name = "OneChangedCellIsOneRunOfOneCell",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("E");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {4, 2}, .text = "E"}}, .cursor = {1, 4}},
+    },
+    {
+        .name = "MostOfTheScreenChangedIsAClearAndARedraw",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw(std::string(3 * kColumns + kColumns - 1, 'x'));
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("Hi");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "Hi"}}, .cursor = {3, 1}},
+        .rows = {"Hi        ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollBeforeAClearAndARedrawIsLeftOut",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw(std::string(3 * kColumns + kColumns - 1, 'x'));
+                   },
+                   [](Screens& s) {
+                     s.Draw("\n");
+                     s.Clear();
+                     s.Draw("Hi");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "Hi"}}, .cursor = {3, 1}},
+        .rows = {"Hi        ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "UnknownScreenGetsOnlyTheWrittenCells",
+        .frames = {[](Screens& s) {
+          s.Move(4, 2);
+          s.Draw("a b");
+        }},
+        .sent = Sent{.runs = {{.start = {4, 2}, .text = "a b"}}, .cursor = {7, 2}},
+        .rows = {kOthersRow, "???a b????", kOthersRow, kOthersRow},
+    },
+    {
+        .name = "ClearMakesTheUnknownScreenKnown",
+        .frames = {[](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("x");
+                   }},
+        .sent = Sent{.clear = true, .runs = {{.start = {1, 1}, .text = "x"}}, .cursor = {2, 1}},
+        .rows = {"x         ", kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "AfterTheClearOnlyChangesGoOut",
+        .frames = {[](Screens& s) { s.Move(4, 2); },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Draw("x");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("y");
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "y"}}, .cursor = {2, 1}},
+    },
+    {
+        .name = "ForgetRepaintsEveryVisibleCellOnAClearedScreen",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("Q");
+                     s.Move(1, 4);
+                   },
+                   [](Screens& s) { s.Forget(); }},
+        .sent = Sent{.clear = true,
+                     .runs = {{.start = {3, 2}, .text = "Menu"}, {.start = {2, 3}, .text = "Q"}},
+                     .cursor = {1, 4}},
+        .rows = {kBlankRow, "  Menu    ", " Q        ", kBlankRow},
+    },
+    {
+        .name = "ForgetBeforeTheScreenWasKnownRepaintsToo",
+        .frames = {[](Screens& s) {
+                     s.Move(4, 2);
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) { s.Forget(); }},
+        .sent = Sent{.clear = true, .runs = {{.start = {4, 2}, .text = "ab"}}, .cursor = {6, 2}},
+        .rows = {kBlankRow, "   ab     ", kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollGoesFirstAndOnlyTheCellsThatDifferFollow",
+        .frames = {FourRows,
+                   [](Screens& s) {
+                     s.Draw("\r\ne");
+                     s.Move(1, 1);
+                     s.Draw("B");
+                     s.Move(2, 4);
+                   }},
+        .sent = Sent{.scrolled_rows = 1,
+                     .runs = {{.start = {1, 1}, .text = "B"}, {.start = {1, 4}, .text = "e"}},
+                     .cursor = {2, 4}},
+        .rows = {"B         ", "c         ", "d         ", "e         "},
+    },
+    {
+        .name = "ScrollOnAnUnknownScreenKeepsWhatOthersLeft",
+        .frames = {[](Screens& s) {
+          s.Move(1, 4);
+          s.Draw("z\r\n");
+        }},
+        .sent = Sent{.scrolled_rows = 1,
+                     .runs = {{.start = {1, 3}, .text = "z"}},
+                     .cursor = {1, 4}},
+        .rows = {kOthersRow, kOthersRow, "z?????????", kBlankRow},
+    },
+    {
+        .name = "ScrollsBeyondTheScreenAreOneScreenful",
+        .frames = {FourRows, [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+        .sent = Sent{.scrolled_rows = kRows, .cursor = {2, 4}},
+        .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+        .prices = &kConsole,
+    },
+    {
+        .name = "ScrollingEveryRowOutCostsMoreThanAClear",
+        .frames = {FourRows, [](Screens& s) { s.Draw(std::string(9, '\n')); }},
+        .sent = Sent{.clear = true, .cursor = {2, 4}},
+        .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ScrollThatChangesNothingVisibleSendsNothing",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw(std::string(kRows - 1, '\n') + "\r\n");
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "ScrollThatTheDrawingUndoesIsLeftOut",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw("x");
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Move(1, kRows);
+                     s.Draw("\n");
+                     s.Move(1, kRows);
+                     s.Draw("x");
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "BellsAreCounted",
+        .frames = {Menu, [](Screens& s) { s.Draw("\a"); }, [](Screens& s) { s.Draw("\a\a"); }},
+        .sent = Sent{.bells = 2, .cursor = {1, 4}},
+    },
+    {
+        .name = "BlanksInAnotherAttributeLookTheSame",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Colour(kBlue);
+                     Menu(s);
+                     s.Colour(kYellow);
+                     s.Move(7, 2);
+                     s.Draw("  ");
+                     s.Move(1, 4);
+                   }},
+        .sent = std::nullopt,
+    },
+    {
+        .name = "RunsStopAtTheRowsEnd",
+        .frames = {[](Screens& s) { s.Clear(); },
+                   [](Screens& s) {
+                     s.Move(9, 1);
+                     s.Draw("abcd");
+                   }},
+        .sent = Sent{.runs = {{.start = {9, 1}, .text = "ab"}, {.start = {1, 2}, .text = "cd"}},
+                     .cursor = {3, 2}},
+    },
+    {
+        .name = "ThreeUnchangedCellsBetweenChangesAreWrittenAgain",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(5, 1);
+                     s.Draw("E");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbcdE"}}, .cursor = {1, 4}},
+    },
+    {
+        .name = "FourUnchangedCellsAreMovedOver",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(6, 1);
+                     s.Draw("F");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "A"}, {.start = {6, 1}, .text = "F"}},
+                     .cursor = {1, 4}},
+    },
+    {
+        .name = "CellsOthersLeftAreNeverBridged",
+        .frames = {[](Screens& s) {
+          s.Draw("A");
+          s.Move(3, 1);
+          s.Draw("C");
+        }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "A"}, {.start = {3, 1}, .text = "C"}},
+                     .cursor = {4, 1}},
+        .rows = {"A?C???????"},
+    },
+    {
+        .name = "CellsShownBeforeAreBridgedOnAnUnknownScreen",
+        .frames = {[](Screens& s) { s.Draw("abc"); },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(3, 1);
+                     s.Draw("C");
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbC"}}, .cursor = {4, 1}},
+        .rows = {"AbC???????"},
+    },
+    {
+        .name = "BlanksToTheRowsEndAreErased",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                     s.Move(1, 4);
+                   },
+                   Menu},
+        .sent = Sent{.runs = {{.start = {1, 3}, .text = kBlankRow, .erase = true}},
+                     .cursor = {1, 4}},
+        .rows = {kBlankRow, "  Menu    ", kBlankRow},
+    },
+    {
+        .name = "BlanksBeforeTextAreErasedFromTheRowsStart",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("      ");
+                     s.Move(1, 3);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "      ", .erase = true}},
+                     .cursor = {1, 3}},
+        .rows = {"      gh  "},
+    },
+    {
+        .name = "AFewBlanksAreWrittenRatherThanErased",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("ab");
+                   },
+                   [](Screens& s) {
+                     s.Move(2, 1);
+                     s.Draw(" ");
+                   }},
+        .sent = Sent{.runs = {{.start = {2, 1}, .text = " "}}, .cursor = {3, 1}},
+    },
+    {
+        .name = "OnTheConsoleARunTakesAlongAnyUnchangedStretch",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Draw("abcdefgh");
+                   },
+                   [](Screens& s) {
+                     s.Move(1, 1);
+                     s.Draw("A");
+                     s.Move(8, 1);
+                     s.Draw("H");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = "AbcdefgH"}}, .cursor = {1, 4}},
+        .prices = &kConsole,
+    },
+    {
+        .name = "OnTheConsoleBlanksAreWrittenInTheRun",
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                     s.Move(1, 4);
+                   },
+                   Menu},
+        .sent = Sent{.runs = {{.start = {2, 3}, .text = "       "}}, .cursor = {1, 4}},
+        .prices = &kConsole,
+    },
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates, testing::ValuesIn(kUpdateCases),
                          [](const testing::TestParamInfo<UpdateCase>& test) {
                            return std::string(test.param.name);
                          });
