@@ -98,9 +98,9 @@ void ResetSignals() {
   }
 }
 
-[[noreturn]] void RunChild(ChildPlan& plan, int slave) {
+// The child's own session, on the terminal, with its standard descriptors there or in files.
+void TakeTerminal(ChildPlan& plan, int slave) {
   const SessionOptions& options = *plan.options;
-  ResetSignals();
   if (setsid() < 0) FailChild(plan, "setsid");
   if (options.controlling_terminal && ioctl(slave, TIOCSCTTY, 0) != 0) {
     FailChild(plan, "TIOCSCTTY");
@@ -111,14 +111,24 @@ void ResetSignals() {
   KeepStartReport(plan);
   RedirectFrom(plan, options.stdin_path, STDIN_FILENO, O_RDONLY);
   RedirectFrom(plan, options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+void DropToUser(const ChildPlan& plan) {
+  const std::optional<RunAs>& run_as = plan.options->run_as;
+  if (!run_as) return;
+  const gid_t gid = run_as->gid;
+  if (setgroups(1, &gid) != 0 || setgid(gid) != 0) FailChild(plan, "setgid");
+  if (setuid(run_as->uid) != 0) FailChild(plan, "setuid");
+}
+
+[[noreturn]] void RunChild(ChildPlan& plan, int slave) {
+  const SessionOptions& options = *plan.options;
+  ResetSignals();
+  TakeTerminal(plan, slave);
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
     FailChild(plan, "chdir");
   }
-  if (options.run_as) {
-    const gid_t gid = options.run_as->gid;
-    if (setgroups(1, &gid) != 0 || setgid(gid) != 0) FailChild(plan, "setgid");
-    if (setuid(options.run_as->uid) != 0) FailChild(plan, "setuid");
-  }
+  DropToUser(plan);
   // As from a shell, the program starts with the three standard descriptors alone, whatever the
   // test runner left open: its needs of descriptors are then the same in every run. The start
   // report closes on exec.
