@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/windows/window/child_process.hpp"
+#include "support/child_process.hpp"
 #include "e2e/windows/window/window_wine.hpp"
 
 namespace testing_support {

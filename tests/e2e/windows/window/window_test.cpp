@@ -18,7 +18,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "e2e/windows/window/private_display.hpp"
+#include "support/private_display.hpp"
 #include "e2e/windows/window/window_console.hpp"
 #include "e2e/windows/window/window_wine.hpp"
 #include "support/file_bytes.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/windows/window/child_process.hpp"
+#include "support/child_process.hpp"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "e2e/windows/window/child_process.hpp"
+#include "support/child_process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,8 @@ constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr auto kEndAfterInput = std::chrono::seconds(5);
 
 // Runs in the forked child: only calls that are safe there, then the program. A test killed
-// before it could stop its children takes them along: the X server, the wine server, the reader.
+// before it could stop its children takes them along: the X server, the wine server, DOSBox, the
+// console reader.
 [[noreturn]] void ExecChild(const std::vector<std::string>& command,
                             const ChildProcess::Options& options, int input, int output) {
   prctl(PR_SET_PDEATHSIG, SIGTERM);

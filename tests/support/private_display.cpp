@@ -1,4 +1,4 @@
-#include "e2e/windows/window/private_display.hpp"
+#include "support/private_display.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

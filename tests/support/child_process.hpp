@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-// A program the window test starts and ends by its process id, never by name. Its standard input
+// A program a test starts and ends by its process id, never by name. Its standard input
 // and output are pipes to the test when asked for, else /dev/null; its standard error is the
 // test's own, and `keep_fd` (when not -1) stays open in it.
 class ChildProcess {

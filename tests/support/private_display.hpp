@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "e2e/windows/window/child_process.hpp"
+#include "support/child_process.hpp"
 
 namespace testing_support {
 

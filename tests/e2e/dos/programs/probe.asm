@@ -1,0 +1,79 @@
+; Asks DOS for a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file and prints what came
+; back: "5C" or "68", then AX and the carry flag, one line each, e.g. "5C 0001 1".
+        org     100h
+
+        mov     ah, 3Ch                 ; create PROBE.TMP
+        xor     cx, cx
+        mov     dx, file_name
+        int     21h
+        jc      failed
+        mov     [handle], ax
+        mov     ax, 5C00h               ; lock one byte at offset 0
+        mov     bx, [handle]
+        xor     cx, cx
+        xor     dx, dx
+        xor     si, si
+        mov     di, 1
+        int     21h
+        mov     bl, 5Ch
+        call    report
+        mov     ah, 68h
+        mov     bx, [handle]
+        int     21h
+        mov     bl, 68h
+        call    report
+        mov     ah, 3Eh
+        mov     bx, [handle]
+        int     21h
+        mov     ax, 4C00h
+        int     21h
+failed:
+        mov     ax, 4C01h
+        int     21h
+
+; Prints BL, AX and the carry flag as it came from the call.
+report:
+        pushf
+        push    ax
+        mov     al, bl
+        call    print_byte
+        call    print_blank
+        pop     ax
+        push    ax
+        mov     al, ah
+        call    print_byte
+        pop     ax
+        call    print_byte
+        call    print_blank
+        popf
+        mov     dl, '0'
+        adc     dl, 0
+        call    print_char
+        mov     dl, 13
+        call    print_char
+        mov     dl, 10
+        jmp     print_char
+
+print_blank:
+        mov     dl, ' '
+        jmp     print_char
+
+print_byte:
+        push    ax
+        shr     al, 4
+        call    print_digit
+        pop     ax
+        and     al, 0Fh
+print_digit:
+        mov     dl, al
+        add     dl, '0'
+        cmp     dl, '9'
+        jbe     print_char
+        add     dl, 'A' - '9' - 1
+print_char:
+        mov     ah, 02h
+        int     21h
+        ret
+
+file_name db    'PROBE.TMP', 0
+handle  dw      0
