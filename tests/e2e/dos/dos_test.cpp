@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -174,20 +175,274 @@ ExpectedScreen Menu(int background = kBlack, std::string_view line_below = "") {
   return MenuScreen(background, AsColour, line_below);
 }
 
-TEST_F(DosTest, MenuShowsItsCellsInTheirColours) {
+// The menu with a line of the installation's yellow on row 16 under it.
+ExpectedScreen MenuAndMessage(int column, std::string_view message) {
+  ExpectedScreen screen = Menu();
+  screen.texts.push_back({16, column, kYellow, std::string(message)});
+  screen.cursor_row = 17;
+  return screen;
+}
+
+ExpectedScreen RemovalScreen(int (*shown)(int colour) = AsColour) {
+  ExpectedScreen screen;
+  const int colour = shown(kLightMagenta);
+  screen.texts = {
+      {7, 5, colour, "Sorry this is a registered only feature!  Just kidding!  Actually there"},
+      {8, 5, colour, "isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
+      {9, 5, colour, "3rdparty.dat in your favorite text editor.  Look for the line that has"},
+      {10, 5, colour, "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
+      {11, 5, colour, "directly above it, save and exit."},
+      {13, 5, colour, "Got it?"},
+  };
+  screen.cursor_row = 14;
+  return screen;
+}
+
+// The questions with what has been typed so far: the game's directory on row 9 and, once it is
+// entered, the module's on row 11; the cursor behind the last one typed.
+ExpectedScreen Questions(std::string_view host_typed,
+                         std::optional<std::string_view> module_typed) {
+  ExpectedScreen screen;
+  screen.texts = {{8, 1, kYellow, std::string(kHostPrompt)},
+                  {9, 1, kYellow, std::string(host_typed)}};
+  screen.cursor_column = static_cast<int>(host_typed.size()) + 1;
+  screen.cursor_row = 9;
+  if (module_typed) {
+    screen.texts.push_back({10, 1, kYellow, std::string(kModulePrompt)});
+    screen.texts.push_back({11, 1, kYellow, std::string(*module_typed)});
+    screen.cursor_column = static_cast<int>(module_typed->size()) + 1;
+    screen.cursor_row = 11;
+  }
+  return screen;
+}
+
+ExpectedScreen AnswersShown(std::string_view host_dir, std::string_view module_dir) {
+  ExpectedScreen screen;
+  screen.texts = {
+      {8, 1, kYellow, "You picked " + std::string(host_dir) + " for the VURN directory!"},
+      {10, 1, kYellow, "You picked " + std::string(module_dir) + " for The Quimbrel's directory!"},
+      {12, 1, kYellow, "Are both of these correct?"},
+  };
+  screen.cursor_row = 13;
+  return screen;
+}
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
+  return param_info.param.name;
+}
+
+constexpr std::string_view kOldList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+
+// The menu's choices that touch no file, each left as a user leaves it; Ctrl-C is an ordinary
+// key, no choice at the menu; Q ends with 0 and leaves the menu on the screen.
+TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   ASSERT_NO_FATAL_FAILURE(StartInstaller({std::string(kInstall)}));
-  EXPECT_EQ(Await(Menu(), kStart), "");
-  ASSERT_TRUE(session_->Press("q"));
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+c", "u"}));
+  EXPECT_EQ(Await(RemovalScreen()), "") << "after Ctrl-C and U";
+  EXPECT_EQ(session_->WaitForExit(std::chrono::milliseconds(0)), std::nullopt) << "ended";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"x"}));
+  EXPECT_EQ(Await(RemovalScreen()), "") << "after x";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
+  EXPECT_EQ(Await(Menu()), "") << "after Y";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
+  EXPECT_EQ(Await(MenuAndMessage(23, "Configure the damn thing first!")), "");
+  EXPECT_EQ(Await(Menu(), kPause), "") << "after the refusal";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  EXPECT_EQ(Await(Menu()), "") << "after Q";
+}
+
+// The main event with the line editor's keys: a typo erased, the last line recalled whole and
+// cut back, a pass answered N and asked again, recalled one character at a time; the entry then
+// replaces the list's end-of-file mark and what stood behind it.
+TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
+  ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), {std::string(kInstall)}}));
+  MakeGame("GAME", std::string(kOldList) + "\x1A" + "left behind the mark");
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+  ASSERT_EQ(Await(Questions("", std::nullopt)), "");
+  ASSERT_TRUE(session_->Type("C:\\GAMX"));
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"BackSpace"}));
+  ASSERT_TRUE(session_->Type("E"));
+  EXPECT_EQ(Await(Questions("C:\\GAME", std::nullopt)), "") << "after the typo erased";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"Return", "ctrl+f"}));
+  EXPECT_EQ(Await(Questions("C:\\GAME", "C:\\GAME")), "") << "after Ctrl-F";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"BackSpace", "BackSpace", "BackSpace", "BackSpace"}));
+  ASSERT_TRUE(session_->Type("ADDON"));
+  EXPECT_EQ(Await(Questions("C:\\GAME", "C:\\ADDON")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"Return"}));
+  EXPECT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
+
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"n"}));
+  ASSERT_EQ(Await(Questions("", std::nullopt)), "") << "after N";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+f"}));
+  EXPECT_EQ(Await(Questions("C:\\ADDON", std::nullopt)), "") << "the last line read, recalled";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"Escape"}));
+  EXPECT_EQ(Await(Questions("", std::nullopt)), "") << "after Esc";
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\GAME"));
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+d", "ctrl+d", "ctrl+d"}));
+  EXPECT_EQ(Await(Questions("C:\\GAME", "C:\\")), "") << "after Ctrl-D three times";
+  ASSERT_NO_FATAL_FAILURE(TypeLine("ADDON"));
+  EXPECT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
+  ASSERT_EQ(Await(Menu()), "") << "after Y";
+
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
+  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
+            std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
+}
+
+// A list whose last line has no line end gets one before the entry.
+TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
+  ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), {std::string(kInstall)}}));
+  const std::string unended = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d";
+  MakeGame("GAME", unended);
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\GAME"));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
+  ASSERT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
+            unended + "\r\n" + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
+}
+
+// Ctrl-Break (Ctrl with Pause, made a break by the resident program loaded first) while a key is
+// awaited: the caret and C at the cursor, a line end, and 255. Ctrl-C before it is an ordinary key
+// that types nothing.
+struct BreakCase {
+  const char* name;
+  bool at_prompt;
+};
+
+class DosBreakTest : public DosTest, public testing::WithParamInterface<BreakCase> {};
+
+TEST_P(DosBreakTest, CtrlBreakShowsTheCaretAndCAndEndsWith255) {
+  ASSERT_NO_FATAL_FAILURE(StartInstaller({std::string(kBreakKey), std::string(kInstall)}));
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ExpectedScreen after_break = Menu(kBlack, "^C");
+  if (GetParam().at_prompt) {
+    ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+    ASSERT_EQ(Await(Questions("", std::nullopt)), "");
+    ASSERT_TRUE(session_->Type("a"));
+    ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+c"}));
+    ASSERT_TRUE(session_->Type("b"));
+    EXPECT_EQ(Await(Questions("ab", std::nullopt)), "") << "Ctrl-C typed something";
+    after_break = Questions("ab^C", std::nullopt);
+    after_break.cursor_column = 1;
+    after_break.cursor_row = 10;
+  } else {
+    ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+c"}));
+  }
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 255);
+  EXPECT_EQ(Await(after_break), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, DosBreakTest,
+                         testing::Values(BreakCase{"AtTheMenu", false},
+                                         BreakCase{"AtAPrompt", true}),
+                         CaseName<BreakCase>);
+
+// A game directory that cannot be used: the report line goes to the file that standard output
+// was redirected to, the screen keeps the menu with nothing under it, and ERRORLEVEL is the
+// error's number.
+struct FailureCase {
+  const char* name;
+  const char* host_dir;
+  bool directory_exists;
+  int error;
+};
+
+class DosFailureTest : public DosTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
+  const FailureCase& failure = GetParam();
+  ASSERT_NO_FATAL_FAILURE(
+      Prepare({std::string(kColourMachine), {std::string(kInstall) + " >C:\\OUT.TXT"}}));
+  if (failure.directory_exists) fs::create_directories(OnDriveC("NOLIST"));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+  ASSERT_NO_FATAL_FAILURE(TypeLine(failure.host_dir));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
+  ASSERT_EQ(Await(AnswersShown(failure.host_dir, "C:\\ADDON")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), failure.error);
+  char number[4];
+  std::snprintf(number, sizeof number, "%03d", failure.error);
+  const std::string report = ReadBytes(OnDriveC("OUT.TXT"));
+  EXPECT_TRUE(std::regex_match(
+      report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
+      << report;
+  EXPECT_EQ(Await(Menu()), "");
+  EXPECT_FALSE(fs::exists(OnDriveC("NOLIST") / kListName)) << "a list was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
+                         testing::Values(FailureCase{"NoListIs2", "C:\\NOLIST", true, 2},
+                                         FailureCase{"NoDirectoryIs3", "C:\\NODIR", false, 3},
+                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, 15}),
+                         CaseName<FailureCase>);
+
+// What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
+// text, light grey on black; a text screen painted light grey on blue gives the menu's clear
+// its blue.
+struct StartCase {
+  const char* name;
+  const char* before;
+  int background;
+};
+
+class DosStartTest : public DosTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(DosStartTest, MenuClearsTheScreenInTheStartBackground) {
+  ASSERT_NO_FATAL_FAILURE(StartInstaller({GetParam().before, std::string(kInstall)}));
+  EXPECT_EQ(Await(Menu(GetParam().background), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
 }
 
-// Monochrome text at B000, 8x14 cells: the menu in normal and intense text.
-TEST_F(DosTest, MenuInMonochromeText) {
+INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
+                         testing::Values(StartCase{"GraphicsMode13h", "C:\\GRAPHICS.COM", kBlack},
+                                         StartCase{"GraphicsMode12h", "C:\\GRAPHICS.COM 12",
+                                                   kBlack},
+                                         StartCase{"PaintedBlue", "C:\\BLUE.COM", kBlue}),
+                         CaseName<StartCase>);
+
+// Monochrome text at B000, 8x14 cells: the menu and the removal screen in normal and intense
+// text.
+TEST_F(DosTest, MenuAndRemovalScreenInMonochromeText) {
   ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kMonochromeMachine), {std::string(kInstall)}}));
   ASSERT_NO_FATAL_FAILURE(Launch());
   EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, ""), kStart), "");
-  ASSERT_TRUE(session_->Press("q"));
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"u"}));
+  EXPECT_EQ(Await(RemovalScreen(AsMonochrome)), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
+  EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, "")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
+}
+
+// What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the
+// installer's locking and flushing meet there: the lock fails with error 1 (no such function, as
+// DOS without SHARE answers), the commit succeeds.
+TEST_F(DosTest, DosBoxAnswersLockAndCommit) {
+  ASSERT_NO_FATAL_FAILURE(StartInstaller({"C:\\PROBE.COM >C:\\PROBE.TXT"}));
+  EXPECT_EQ(session_->WaitForExit(kStart), 0);
+  EXPECT_EQ(ReadBytes(OnDriveC("PROBE.TXT")), "5C 0001 1\r\n68 6800 0\r\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 ; Asks DOS for a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file and prints what came
-; back: "5C" or "68", then AX and the carry flag, one line each, e.g. "5C 0001 1".
+; back: "5C" or "68", then AX and the carry flag, one line each, e.g. "5C 0001 1" (carry set,
+; error 1: no such function).
         org     100h
 
         mov     ah, 3Ch                 ; create PROBE.TMP
@@ -17,7 +18,7 @@
         int     21h
         mov     bl, 5Ch
         call    report
-        mov     ah, 68h
+        mov     ax, 6800h               ; AL 0: AX stays 6800h where the call succeeds
         mov     bx, [handle]
         int     21h
         mov     bl, 68h
