@@ -110,7 +110,7 @@ class CountingTerminal final : public console::TerminalPort {
 class CountingConsolePort final : public console::PlatformPort {
  public:
   explicit CountingConsolePort(Costs& costs) : costs_(costs) { prices_.SetWindow(2, kSize.rows); }
-  void Open() override {}
+  std::optional<console::PortFailure> Open() override { return std::nullopt; }
   void Close() override {}
   console::ScreenSize Size() override { return kSize; }
   bool Show(const console::ScreenUpdate& update) override {

@@ -10,4 +10,6 @@ source scripts/lib/packages.sh
 install_missing_packages cmake ninja-build g++ pkg-config libvterm-dev strace >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target menu_bench >/dev/null
-exec "$root/build/release/bench/menu_bench" "$@"
+"$root/build/release/bench/menu_bench" "$@"
+echo
+bench/dos_segments.sh

@@ -1,10 +1,9 @@
 // The installer's entry point: the start sequence and the program's two ways out.
 
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "console/break_flag.hpp"
 #include "console/console.hpp"
@@ -16,12 +15,6 @@
 namespace {
 
 constexpr int kCannotStartExitCode = 1;
-
-// What stands for a terminal is none (a file, a pipe); anything else that fails at the start, a
-// lack of open files or memory among it, is no fault of the terminal's.
-bool IsNoTerminal(const std::error_code& error) {
-  return error == std::errc::inappropriate_io_control_operation;
-}
 
 // Every handler of the system's that the start took over.
 void GiveBackSystemHandlers() noexcept {
@@ -41,12 +34,19 @@ void GiveBackSystemHandlers() noexcept {
 
 // "Runtime error NNN at 0000:XXXX." and a line end: the number modulo 256, the place in hex.
 std::string RunErrorReport(int error_number, installer::StopPlace place) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
   const unsigned number = static_cast<unsigned>(error_number) & 0xFFu;
-  const unsigned where = static_cast<unsigned>(place);
-  char line[48];
-  const int length =
-      std::snprintf(line, sizeof line, "Runtime error %03u at 0000:%04X.\r\n", number, where);
-  return std::string(line, static_cast<std::size_t>(length));
+  const unsigned where = static_cast<unsigned>(place) & 0xFFFFu;
+  std::string line = "Runtime error ";
+  line += static_cast<char>('0' + number / 100);
+  line += static_cast<char>('0' + number / 10 % 10);
+  line += static_cast<char>('0' + number % 10);
+  line += " at 0000:";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    line += kHexDigits[(where >> shift) & 0xFu];
+  }
+  line += ".\r\n";
+  return line;
 }
 
 // One run: the state, the console on the platform's display, and the ends the screens call.
@@ -56,10 +56,8 @@ class Program final : public installer::ProgramEnds {
       : console_(port, break_flag, *this) {}
 
   void OpenConsole() {
-    try {
-      console_.OpenConsole();
-    } catch (const std::system_error& error) {
-      EndBeforeStart(IsNoTerminal(error.code()), error.what());
+    if (const std::optional<console::PortFailure> failure = console_.OpenConsole()) {
+      EndBeforeStart(failure->no_terminal, failure->reason);
     }
   }
 

@@ -133,15 +133,18 @@ Console::~Console() = default;
 
 // The model starts at (1,1) with nothing of the platform's screen known: the first output places
 // the cursor explicitly. Nothing is written here.
-void Console::OpenConsole() {
+std::optional<PortFailure> Console::OpenConsole() {
   State& state = *state_;
-  state.port.Open();
+  if (std::optional<PortFailure> failure = state.port.Open()) {
+    return failure;
+  }
   const ScreenSize size = SizeOrAssumed(state.port.Size());
   state.screen = ScreenModel(size.columns, size.rows, Attribute{});
   state.shown = ShownScreen(size.columns, size.rows, state.port.Prices());
   state.break_flag.Take();
   state.keys.Clear();
   state.open = true;
+  return std::nullopt;
 }
 
 // A clear and a move go out with the lines before the next wait; the platform's cursor is where

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  void OpenConsole();
+  // Says why when the platform cannot give the console its display and keyboard.
+  std::optional<PortFailure> OpenConsole();
   void ClearScreen();
   void MoveCursor(std::uint8_t column, std::uint8_t row);
   void SetForeground(std::uint8_t colour);

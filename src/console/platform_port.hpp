@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "console/pc_keys.hpp"
@@ -61,6 +63,12 @@ struct KeyInput {
   std::vector<PcKey> keys;
 };
 
+// Why a port could not take the display and keyboard over.
+struct PortFailure {
+  bool no_terminal = false;  // what stands for a terminal is none (a file, a pipe)
+  std::string reason;        // the failed call and the system's words for it
+};
+
 // The console's one way to a platform's display and keyboard: changed cells and the cursor go
 // out, PC keys and the break event come in. Each platform carries it in its own folder.
 class PlatformPort {
@@ -68,8 +76,8 @@ class PlatformPort {
   virtual ~PlatformPort() = default;
 
   // Takes the display and keyboard over: unechoed, unbuffered keys and the break key watched from
-  // now on. Throws std::system_error when that cannot be done; nothing is changed then.
-  virtual void Open() = 0;
+  // now on. Says why when that cannot be done; nothing is changed then.
+  virtual std::optional<PortFailure> Open() = 0;
 
   // Puts back every mode that Open changed; what is shown stays. Idempotent.
   virtual void Close() = 0;

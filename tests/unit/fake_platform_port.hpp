@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,7 +61,10 @@ class FakePlatformPort : public console::PlatformPort {
   void DuringSleep(std::function<void()> happening) { during_sleep_ = std::move(happening); }
   void FailShows() { fail_shows_ = true; }
 
-  void Open() override { calls_.push_back(Call::kOpen); }
+  std::optional<console::PortFailure> Open() override {
+    calls_.push_back(Call::kOpen);
+    return std::nullopt;
+  }
   void Close() override { calls_.push_back(Call::kClose); }
   console::ScreenSize Size() override { return reported_size_; }
 

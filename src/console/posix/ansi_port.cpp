@@ -5,6 +5,7 @@
 
 #include "console/code_page_437.hpp"
 #include "console/posix/key_decoder.hpp"
+#include "console/system_error_failure.hpp"
 
 namespace console {
 namespace {
@@ -14,14 +15,19 @@ bool IsPlain(const Cell& cell) { return IsPlainAscii(cell.character); }
 }  // namespace
 
 // The terminal cannot tell its cursor position or colours: the emitter starts knowing neither.
-void AnsiPort::Open() {
-  terminal_.Open();
+std::optional<PortFailure> AnsiPort::Open() {
+  try {
+    terminal_.Open();
+  } catch (const std::system_error& error) {
+    return PortFailureOf(error);
+  }
   const ScreenSize size = terminal_.Size();
   const int columns = size.columns > 0 ? size.columns : ScreenSize{}.columns;
   emitter_ = AnsiEmitter(columns);
   prices_ = AnsiPrices(columns);
   rows_ = size.rows > 0 ? size.rows : ScreenSize{}.rows;
   input_.clear();
+  return std::nullopt;
 }
 
 bool AnsiPort::Show(const ScreenUpdate& update) {

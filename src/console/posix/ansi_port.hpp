@@ -15,7 +15,7 @@ class AnsiPort : public PlatformPort {
  public:
   explicit AnsiPort(TerminalPort& terminal) : terminal_(terminal) {}
 
-  void Open() override;
+  std::optional<PortFailure> Open() override;
   void Close() override { terminal_.Close(); }
   ScreenSize Size() override { return terminal_.Size(); }
   bool Show(const ScreenUpdate& update) override;

@@ -31,6 +31,7 @@ class TerminalPort {
   virtual ~TerminalPort() = default;
 
   // Takes the terminal over: unechoed, unbuffered keys and the break key watched from now on.
+  // Throws std::system_error when that cannot be done; nothing is changed then.
   virtual void Open() = 0;
 
   // Puts back every mode that Open changed; output already written stays on the screen.

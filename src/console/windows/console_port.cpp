@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/system_error_failure.hpp"
 #include "console/windows/break_watch.hpp"
 #include "console/windows/char_info.hpp"
 #include "console/windows/console_modes.hpp"
@@ -48,7 +49,16 @@ ConsolePort::ConsolePort(OwnedHandle input, OwnedHandle output, OwnedHandle wake
 
 ConsolePort::~ConsolePort() { Close(); }
 
-void ConsolePort::Open() {
+std::optional<PortFailure> ConsolePort::Open() {
+  try {
+    TakeConsole();
+  } catch (const std::system_error& error) {
+    return PortFailureOf(error);
+  }
+  return std::nullopt;
+}
+
+void ConsolePort::TakeConsole() {
   if (open_) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(output_.Get(), &info)) {

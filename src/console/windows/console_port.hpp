@@ -26,7 +26,7 @@ class ConsolePort final : public PlatformPort {
   ConsolePort(const ConsolePort&) = delete;
   ConsolePort& operator=(const ConsolePort&) = delete;
 
-  void Open() override;
+  std::optional<PortFailure> Open() override;
   void Close() override;
   ScreenSize Size() override;
   bool Show(const ScreenUpdate& update) override;
@@ -36,6 +36,7 @@ class ConsolePort final : public PlatformPort {
   const UpdatePrices& Prices() const override { return prices_; }
 
  private:
+  void TakeConsole();  // Open's work; throws std::system_error
   void RingBells(int count);
   bool ScrollUp(int rows);
   bool ClearWindow(WORD attribute);

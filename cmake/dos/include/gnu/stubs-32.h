@@ -1,0 +1,1 @@
+/* glibc asks for this list of the functions it lacks; the DOS build uses none of them. */

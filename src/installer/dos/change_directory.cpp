@@ -1,0 +1,55 @@
+#include "installer/change_directory.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+#include "installer/dos/dos_call.hpp"
+
+namespace installer {
+namespace {
+
+constexpr std::size_t kCountedCharacters = 127;  // what DOS's command line could ever hand on
+
+int DriveNumber(char letter) {
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  return -1;
+}
+
+int CurrentDrive() {
+  dos::Registers call;
+  call.ax = 0x1900;
+  CallDos(call);
+  return call.ax & 0xFF;
+}
+
+// DOS selects a drive without a word of failure; only asking afterwards tells whether it has it.
+std::optional<FileFault> ChangeDrive(char letter) {
+  const int drive = DriveNumber(letter);
+  if (drive < 0) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
+  dos::Registers call;
+  call.ax = 0x0E00;
+  call.dx = static_cast<std::uint16_t>(drive);
+  CallDos(call);
+  if (CurrentDrive() != drive) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FileFault> ChangeDirectory(const std::string& directory) {
+  const std::string text = directory.substr(0, kCountedCharacters);
+  if (text.empty()) return std::nullopt;
+  if (text.size() >= 2 && text[1] == ':') {
+    if (std::optional<FileFault> fault = ChangeDrive(text[0])) return fault;
+    if (text.size() == 2) return std::nullopt;
+  }
+  // A drive made current above stays current when this fails.
+  dos::Registers call;
+  call.ax = 0x3B00;
+  call.dx = dos::OffsetOf(text.c_str());
+  return FaultFromError(CallDos(call), FileOperation::kChangeDirectory,
+                        StopPlace::kChangeDirectory);
+}
+
+}  // namespace installer

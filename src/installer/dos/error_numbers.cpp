@@ -1,0 +1,31 @@
+#include "installer/error_numbers.hpp"
+
+#include "installer/dos/dos_errors.hpp"
+#include "installer/error_rows.hpp"
+
+namespace installer {
+namespace {
+
+// DOS numbers its file errors as the program does (2, 3, 4, 5, 15, 33 and the rest keep their
+// own number); the rows are the exceptions, the first matching row counts. The change of
+// directory answers 3 for every name that leads to no directory.
+constexpr ErrorRow kErrorRows[] = {
+    {2, FileOperation::kChangeDirectory, 3},
+    {kDosDiskFull, std::nullopt, kDiskFull},
+};
+
+constexpr int kFirstDeviceErrorNumber = 150;
+
+}  // namespace
+
+int ErrorNumberFor(int system_error, FileOperation operation) {
+  if (const std::optional<int> number = FindErrorNumber(kErrorRows, system_error, operation)) {
+    return *number;
+  }
+  if (system_error >= kDosFirstDeviceError && system_error <= kDosLastDeviceError) {
+    return kFirstDeviceErrorNumber + system_error - kDosFirstDeviceError;
+  }
+  return system_error;
+}
+
+}  // namespace installer

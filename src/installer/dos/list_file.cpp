@@ -1,0 +1,154 @@
+#include "installer/list_file.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "installer/dos/dos_call.hpp"
+#include "installer/lock_wait.hpp"
+
+namespace installer {
+namespace {
+
+constexpr std::uint16_t kReadWriteDenyNone = 0x3D42;
+constexpr std::uint16_t kIsDeviceBit = 0x80;
+constexpr int kAccessDenied = 5;
+constexpr int kLockViolation = 33;
+constexpr std::size_t kLargestTransfer = 0x8000;
+
+std::uint16_t Handle(std::intptr_t handle) { return static_cast<std::uint16_t>(handle); }
+
+dos::Registers HandleCall(std::uint16_t ax, std::intptr_t handle) {
+  dos::Registers call;
+  call.ax = ax;
+  call.bx = Handle(handle);
+  return call;
+}
+
+int Seek(std::intptr_t handle, std::int64_t offset) {
+  dos::Registers call = HandleCall(0x4200, handle);
+  const auto position = static_cast<std::uint32_t>(offset);
+  call.cx = dos::High(position);
+  call.dx = dos::Low(position);
+  return CallDos(call);
+}
+
+int Duplicate(std::intptr_t handle, std::intptr_t& duplicate) {
+  dos::Registers call = HandleCall(0x4500, handle);
+  const int error = CallDos(call);
+  if (error == 0) duplicate = call.ax;
+  return error;
+}
+
+int CloseHandle(std::intptr_t handle) {
+  dos::Registers call = HandleCall(0x3E00, handle);
+  return CallDos(call);
+}
+
+// The whole file, however it grows: from offset 0, as many bytes as a lock can name.
+int ChangeLock(std::intptr_t handle, std::uint16_t lock_or_unlock) {
+  dos::Registers call = HandleCall(lock_or_unlock, handle);
+  call.si = 0xFFFF;
+  call.di = 0xFFFF;
+  return CallDos(call);
+}
+
+// Where SHARE is not loaded DOS has no locks, and nothing holds another installer off.
+int TryLock(std::intptr_t handle) {
+  const int error = ChangeLock(handle, 0x5C00);
+  return error == kDosInvalidFunction ? 0 : error;
+}
+
+bool IsDevice(std::intptr_t handle) {
+  dos::Registers call = HandleCall(0x4400, handle);
+  return CallDos(call) == 0 && (call.dx & kIsDeviceBit) != 0;
+}
+
+}  // namespace
+
+// Others may read and write the list meanwhile: the lock is what holds installers off. A
+// device in the list's place (CON, NUL, PRN) is no list. The duplicate is a second handle of
+// the same open file.
+int ListFile::Open(const std::string& name) {
+  dos::Registers call;
+  call.ax = kReadWriteDenyNone;
+  call.dx = dos::OffsetOf(name.c_str());
+  if (const int error = CallDos(call); error != 0) return error;
+  const std::intptr_t file = call.ax;
+  std::intptr_t spare = kNoHandle;
+  const int error = IsDevice(file) ? kAccessDenied : Duplicate(file, spare);
+  if (error != 0) {
+    CloseHandle(file);
+    return error;
+  }
+  handle_ = file;
+  spare_ = spare;
+  return 0;
+}
+
+int ListFile::Lock(std::chrono::milliseconds wait) {
+  return WaitForLock(
+      wait, [this] { return TryLock(handle_); }, [](int code) { return code == kLockViolation; });
+}
+
+int ListFile::Measure(std::int64_t& size) {
+  dos::Registers call = HandleCall(0x4202, handle_);
+  if (const int error = CallDos(call); error != 0) return error;
+  size = static_cast<std::int64_t>(static_cast<std::uint32_t>(call.dx) << 16 | call.ax);
+  return 0;
+}
+
+int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
+  if (const int error = Seek(handle_, offset); error != 0) return error;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    dos::Registers call = HandleCall(0x3F00, handle_);
+    call.cx = static_cast<std::uint16_t>(std::min(bytes.size() - done, kLargestTransfer));
+    call.dx = dos::OffsetOf(bytes.data() + done);
+    if (const int error = CallDos(call); error != 0) return error;
+    if (call.ax == 0) break;
+    done += call.ax;
+  }
+  bytes.resize(done);
+  return 0;
+}
+
+// DOS reports a full disk by taking fewer bytes than it was given; a write of which it takes
+// nothing gives the number of DOS 4's "insufficient disk space".
+int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  if (const int error = Seek(handle_, offset); error != 0) return error;
+  while (!bytes.empty()) {
+    dos::Registers call = HandleCall(0x4000, handle_);
+    call.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kLargestTransfer));
+    call.dx = dos::OffsetOf(bytes.data());
+    if (const int error = CallDos(call); error != 0) return error;
+    if (call.ax == 0) return kDosDiskFull;
+    bytes.remove_prefix(call.ax);
+  }
+  return 0;
+}
+
+// A write of no bytes sets the file's end where it stands.
+int ListFile::CutAt(std::int64_t size) {
+  if (const int error = Seek(handle_, size); error != 0) return error;
+  dos::Registers call = HandleCall(0x4000, handle_);
+  return CallDos(call);
+}
+
+// DOS 3.3's commit where DOS has it; before that, closing a duplicate writes the file out.
+int ListFile::Flush() {
+  dos::Registers call = HandleCall(0x6800, handle_);
+  const int error = CallDos(call);
+  if (error != kDosInvalidFunction) return error;
+  std::intptr_t duplicate = kNoHandle;
+  if (const int failed = Duplicate(handle_, duplicate); failed != 0) return failed;
+  return CloseHandle(duplicate);
+}
+
+// The lock is let go before the close: DOS leaves undefined what becomes of a lock on a file
+// closed without it.
+int ListFile::Release(std::intptr_t handle) {
+  ChangeLock(handle, 0x5C01);
+  return CloseHandle(handle);
+}
+
+}  // namespace installer

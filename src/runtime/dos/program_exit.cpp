@@ -1,0 +1,72 @@
+// The ends of the program that the C++ library and the compiler expect of a C library, on DOS.
+
+#include <bits/functexcept.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "runtime/dos/interrupt.hpp"
+#include "runtime/dos/interrupt_vectors.hpp"
+#include "runtime/dos/runtime_error.hpp"
+
+namespace dos {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void WriteStandardOutput(const char* text, std::uint16_t length) {
+  Registers call;
+  call.ax = 0x4000;
+  call.bx = 1;
+  call.cx = length;
+  call.dx = OffsetOf(text);
+  Interrupt<0x21>(call);
+}
+
+}  // namespace
+
+void EndWithRuntimeError(RuntimeFault fault) {
+  GiveBackAllVectors();
+  char line[] = "Runtime error 000 at 0001:0000.\r\n";
+  line[14] = static_cast<char>('0' + fault.error_number / 100);
+  line[15] = static_cast<char>('0' + fault.error_number / 10 % 10);
+  line[16] = static_cast<char>('0' + fault.error_number % 10);
+  for (int digit = 0; digit < 4; ++digit) {
+    line[26 + digit] = kHexDigits[(fault.place >> (12 - 4 * digit)) & 0xF];
+  }
+  WriteStandardOutput(line, sizeof line - 1);
+  std::_Exit(fault.error_number);
+}
+
+}  // namespace dos
+
+extern "C" {
+
+// Every way out passes here: the vectors taken over are put back before DOS ends the program.
+void _Exit(int status) {
+  dos::GiveBackAllVectors();
+  asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | (status & 0xFF))));
+  __builtin_unreachable();
+}
+
+void abort() { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+
+// Nothing is destroyed at the end: every end is an _Exit.
+int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+void* __dso_handle = nullptr;
+
+[[noreturn]] void __cxa_pure_virtual() { dos::EndWithRuntimeError(dos::kPureVirtualCall); }
+
+}  // extern "C"
+
+// The C++ library's reports of what would be exceptions elsewhere end the program here.
+namespace std {
+void __throw_bad_alloc() { dos::EndWithRuntimeError(dos::kOutOfMemory); }
+void __throw_bad_array_new_length() { dos::EndWithRuntimeError(dos::kOutOfMemory); }
+void __throw_length_error(const char*) { dos::EndWithRuntimeError(dos::kOutOfMemory); }
+void __throw_logic_error(const char*) { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+void __throw_out_of_range(const char*) { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+void __throw_out_of_range_fmt(const char*, ...) { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+void __throw_invalid_argument(const char*) { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+void __throw_bad_function_call() { dos::EndWithRuntimeError(dos::kLibraryCheck); }
+}  // namespace std
