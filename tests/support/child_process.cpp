@@ -35,6 +35,7 @@ constexpr auto kEndAfterInput = std::chrono::seconds(5);
     putenv(const_cast<char*>(setting.c_str()));  // the child's own copy, kept until the exec
   }
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (const std::string& argument : command) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }

@@ -156,20 +156,21 @@ void DosBoxSession::WriteConfiguration() const {
 // Without a window manager X sends keys to the window under the pointer unless one is focused.
 bool DosBoxSession::FocusWindow() {
   return RunXdotool(
-      {"search", "--sync", "--onlyvisible", "--name", "^DOSBox", "windowfocus", "--sync"});
+      {"search", "--sync", "--onlyvisible", "--name", "^DOSBox", "windowfocus", "--sync"}, kWindow);
 }
 
-bool DosBoxSession::RunXdotool(std::vector<std::string> arguments) const {
+bool DosBoxSession::RunXdotool(std::vector<std::string> arguments,
+                               std::chrono::milliseconds timeout) const {
   arguments.insert(arguments.begin(), QUIMBREL_XDOTOOL);
   ChildProcess::Options options;
   options.environment = {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"};
-  return RunToEnd(arguments, options, kXdotool);
+  return RunToEnd(arguments, options, timeout);
 }
 
-bool DosBoxSession::Press(const std::string& keys) { return RunXdotool({"key", keys}); }
+bool DosBoxSession::Press(const std::string& keys) { return RunXdotool({"key", keys}, kXdotool); }
 
 bool DosBoxSession::Type(const std::string& text) {
-  return RunXdotool({"type", "--delay", "40", text});
+  return RunXdotool({"type", "--delay", "40", text}, kXdotool);
 }
 
 // The capture key can be lost while DOSBox starts: it is sent again until a file comes.

@@ -64,7 +64,7 @@ class DosBoxSession {
   void WriteBatchFile() const;
   void WriteConfiguration() const;
   bool FocusWindow();
-  bool RunXdotool(std::vector<std::string> arguments) const;
+  bool RunXdotool(std::vector<std::string> arguments, std::chrono::milliseconds timeout) const;
   std::optional<std::filesystem::path> WaitForCaptureFile();
 
   DosBoxSetup setup_;

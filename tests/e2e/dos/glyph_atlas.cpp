@@ -146,15 +146,14 @@ DosScreen GlyphAtlas::Read(const CaptureImage& capture) const {
   return screen;
 }
 
-// A cell of two colours is a glyph in one of them on the other; where both ways read as a glyph
-// (a glyph and its inverse), the one on a background the text mode can show wins, then the one
-// with fewer lit pixels.
-DosCell GlyphAtlas::ReadCell(const CaptureImage& capture, int column, int row) const {
+// The colours that the cell's pixels have, lowest first; nothing when a pixel is in none.
+std::optional<std::vector<int>> GlyphAtlas::ColoursOf(const CaptureImage& capture, int column,
+                                                      int row) const {
   std::bitset<kColours> present;
   for (int y = 0; y < cell_height_; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
       const int colour = capture.At(column * kCellWidth + x, row * cell_height_ + y);
-      if (colour == kNoPaletteColour) return {};
+      if (colour == kNoPaletteColour) return std::nullopt;
       present.set(static_cast<std::size_t>(colour));
     }
   }
@@ -162,21 +161,28 @@ DosCell GlyphAtlas::ReadCell(const CaptureImage& capture, int column, int row) c
   for (int colour = 0; colour < kColours; ++colour) {
     if (present.test(static_cast<std::size_t>(colour))) colours.push_back(colour);
   }
-  if (colours.size() == 1) return {kBlank, kNoPaletteColour, colours[0]};
-  if (colours.size() != 2) return {};
+  return colours;
+}
+
+// A cell of two colours is a glyph in one of them on the other; where both ways read as a glyph
+// (a glyph and its inverse), the one on a background the text mode can show wins, then the one
+// with fewer lit pixels.
+DosCell GlyphAtlas::ReadCell(const CaptureImage& capture, int column, int row) const {
+  const std::optional<std::vector<int>> colours = ColoursOf(capture, column, row);
+  if (!colours) return {};
+  if (colours->size() == 1) return {kBlank, kNoPaletteColour, colours->front()};
+  if (colours->size() != 2) return {};
   std::optional<DosCell> best;
-  int best_lit = 0;
+  std::pair<bool, int> best_rank;  // a background shown first, then the fewest lit pixels
   for (const auto& [foreground, background] :
-       {std::pair{colours[0], colours[1]}, std::pair{colours[1], colours[0]}}) {
+       {std::pair{(*colours)[0], (*colours)[1]}, std::pair{(*colours)[1], (*colours)[0]}}) {
     const std::string shape = ShapeOf(capture, column, row, cell_height_, foreground);
     const auto glyph = glyphs_.find(shape);
     if (glyph == glyphs_.end()) continue;
-    const int lit = LitPixels(shape);
-    const bool shown_background = background <= kHighestBackground;
-    if (!best || (shown_background && best->background > kHighestBackground) ||
-        (shown_background == (best->background <= kHighestBackground) && lit < best_lit)) {
+    const std::pair<bool, int> rank{background > kHighestBackground, LitPixels(shape)};
+    if (!best || rank < best_rank) {
       best = DosCell{glyph->second, foreground, background};
-      best_lit = lit;
+      best_rank = rank;
     }
   }
   return best.value_or(DosCell{});

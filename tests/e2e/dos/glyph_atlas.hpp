@@ -62,6 +62,7 @@ class GlyphAtlas {
 
  private:
   explicit GlyphAtlas(int cell_height) : cell_height_(cell_height) {}
+  std::optional<std::vector<int>> ColoursOf(const CaptureImage& capture, int column, int row) const;
   DosCell ReadCell(const CaptureImage& capture, int column, int row) const;
   void GroupAlikeGlyphs(const std::array<std::string, 256>& shapes);
 

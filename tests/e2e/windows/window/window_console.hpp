@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.hpp"
 #include "e2e/windows/window/window_wine.hpp"
+#include "support/child_process.hpp"
 
 namespace testing_support {
 

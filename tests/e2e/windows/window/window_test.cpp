@@ -18,10 +18,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "support/private_display.hpp"
 #include "e2e/windows/window/window_console.hpp"
 #include "e2e/windows/window/window_wine.hpp"
 #include "support/file_bytes.hpp"
+#include "support/private_display.hpp"
 
 namespace testing_support {
 namespace {
