@@ -71,8 +71,10 @@ class DosEnvironment : public testing::Environment {
     display_ = std::make_unique<PrivateDisplay>(QUIMBREL_XVFB);
     if (!display_->Started()) GTEST_SKIP() << "dosbox test skipped: " << display_->Failure();
     std::string failure;
-    if (!LearnAtlas(std::string(kColourMachine), failure)) {
-      GTEST_SKIP() << "dosbox test skipped: " << failure;
+    bool ran = false;
+    if (LearnAtlas(std::string(kColourMachine), failure, ran) == nullptr) {
+      if (!ran) GTEST_SKIP() << "dosbox test skipped: " << failure;
+      FAIL() << failure;
     }
   }
 
@@ -82,13 +84,15 @@ class DosEnvironment : public testing::Environment {
 
   // The atlas of the machine, captured on its first use; null, with the reason, when it failed.
   static const GlyphAtlas* Atlas(const std::string& machine, std::string& failure) {
-    return instance_->LearnAtlas(machine, failure);
+    bool ran = false;
+    return instance_->LearnAtlas(machine, failure, ran);
   }
 
   static void Register(DosEnvironment* environment) { instance_ = environment; }
 
  private:
-  const GlyphAtlas* LearnAtlas(const std::string& machine, std::string& failure) {
+  // `ran` tells a DOSBox that did not start or capture from an atlas that does not read.
+  const GlyphAtlas* LearnAtlas(const std::string& machine, std::string& failure, bool& ran) {
     if (const auto known = atlases_.find(machine); known != atlases_.end()) return &known->second;
     DosBoxSession session(DosBoxSetup{machine, {"C:\\ATLAS.COM"}});
     if (!session.Start(Display())) {
@@ -100,6 +104,7 @@ class DosEnvironment : public testing::Environment {
       failure = "DOSBox made no capture on Ctrl+F5";
       return nullptr;
     }
+    ran = true;
     std::optional<GlyphAtlas> atlas = GlyphAtlas::Learn(*capture, failure);
     if (!atlas) return nullptr;
     std::cout << "glyph atlas of " << machine << ": " << capture->width << "x" << capture->height
@@ -388,7 +393,9 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
       report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
       << report;
   EXPECT_EQ(Await(Menu()), "");
-  EXPECT_FALSE(fs::exists(OnDriveC("NOLIST") / kListName)) << "a list was made";
+  if (failure.directory_exists) {
+    EXPECT_FALSE(fs::exists(OnDriveC("NOLIST") / kListName)) << "a list was made";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
@@ -423,17 +430,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
                          CaseName<StartCase>);
 
 // Monochrome text at B000, 8x14 cells: the menu and the removal screen in normal and intense
-// text.
-TEST_F(DosTest, MenuAndRemovalScreenInMonochromeText) {
+// text. Keys without a character come as 0 and their scan code, the gray keys' E0 marker
+// included: Shift+F2 is U, Shift+F6 is Y, the gray PgDn is Q.
+TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
   ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kMonochromeMachine), {std::string(kInstall)}}));
   ASSERT_NO_FATAL_FAILURE(Launch());
   EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, ""), kStart), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"u"}));
-  EXPECT_EQ(Await(RemovalScreen(AsMonochrome)), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
-  EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, "")), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
-  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"shift+F2"}));
+  EXPECT_EQ(Await(RemovalScreen(AsMonochrome)), "") << "after Shift+F2";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"shift+F6"}));
+  EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, "")), "") << "after Shift+F6";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"Next"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0) << "after the gray PgDn";
 }
 
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <system_error>
 #include <thread>
