@@ -135,7 +135,8 @@ class DosTest : public testing::Test {
 
   void Launch() { ASSERT_TRUE(session_->Start(DosEnvironment::Display())) << session_->Failure(); }
 
-  void StartInstaller(std::vector<std::string> commands) {
+  // The commands in colour text, with nothing put on drive C: first.
+  void StartColourRun(std::vector<std::string> commands) {
     ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), std::move(commands)}));
     ASSERT_NO_FATAL_FAILURE(Launch());
   }
@@ -242,7 +243,7 @@ constexpr std::string_view kOldList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\
 // The menu's choices that touch no file, each left as a user leaves it; Ctrl-C is an ordinary
 // key, no choice at the menu; Q ends with 0 and leaves the menu on the screen.
 TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
-  ASSERT_NO_FATAL_FAILURE(StartInstaller({std::string(kInstall)}));
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({std::string(kInstall)}));
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+c", "u"}));
   EXPECT_EQ(Await(RemovalScreen()), "") << "after Ctrl-C and U";
@@ -335,7 +336,7 @@ struct BreakCase {
 class DosBreakTest : public DosTest, public testing::WithParamInterface<BreakCase> {};
 
 TEST_P(DosBreakTest, CtrlBreakShowsTheCaretAndCAndEndsWith255) {
-  ASSERT_NO_FATAL_FAILURE(StartInstaller({std::string(kBreakKey), std::string(kInstall)}));
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({std::string(kBreakKey), std::string(kInstall)}));
   ASSERT_EQ(Await(Menu(), kStart), "");
   ExpectedScreen after_break = Menu(kBlack, "^C");
   if (GetParam().at_prompt) {
@@ -416,7 +417,7 @@ struct StartCase {
 class DosStartTest : public DosTest, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(DosStartTest, MenuClearsTheScreenInTheStartBackground) {
-  ASSERT_NO_FATAL_FAILURE(StartInstaller({GetParam().before, std::string(kInstall)}));
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({GetParam().before, std::string(kInstall)}));
   EXPECT_EQ(Await(Menu(GetParam().background), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
@@ -448,7 +449,7 @@ TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
 // installer's locking and flushing meet there: the lock fails with error 1 (no such function, as
 // DOS without SHARE answers), the commit succeeds.
 TEST_F(DosTest, DosBoxAnswersLockAndCommit) {
-  ASSERT_NO_FATAL_FAILURE(StartInstaller({"C:\\PROBE.COM >C:\\PROBE.TXT"}));
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({"C:\\PROBE.COM >C:\\PROBE.TXT"}));
   EXPECT_EQ(session_->WaitForExit(kStart), 0);
   EXPECT_EQ(ReadBytes(OnDriveC("PROBE.TXT")), "5C 0001 1\r\n68 6800 0\r\n");
 }
