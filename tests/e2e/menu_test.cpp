@@ -66,7 +66,8 @@ TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
 }
 
 // Keys that are no choice: the menu is drawn again, the same as it stands, so nothing at all goes
-// to the terminal, and the next key is read as a menu key (an extended key is two keys).
+// to the terminal, and the next key is read as a menu key (an extended key is two keys). Only the
+// end puts the pen back.
 class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
@@ -75,7 +76,7 @@ TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a lone Esc counts as Esc
   session_.Send("q");
   EXPECT_EQ(session_.WaitForExit(), 0);
-  EXPECT_EQ(session_.Output().substr(sent), "");
+  EXPECT_EQ(session_.Output().substr(sent), "\x1b[m");
   ExpectMenuShown(session_);
 }
 
