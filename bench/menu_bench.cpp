@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -95,6 +97,19 @@ std::string MakeScratchDirectory() {
   return pattern;
 }
 
+// A line on standard error as a stage starts and another with its time as it ends, since the
+// report itself comes only once every run is done.
+template <typename Stage>
+void RunStage(const std::string& name, Stage stage) {
+  std::cerr << "menu_bench: " << name << " ..." << std::endl;
+  const auto start = std::chrono::steady_clock::now();
+  stage();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", took.count());
+  std::cerr << "menu_bench: " << name << ": done in " << seconds << std::endl;
+}
+
 Setting PrepareSetting(const Options& options) {
   Setting setting;
   setting.options = options;
@@ -156,17 +171,23 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
 Samples RunAll(const Setting& setting) {
   Samples samples;
   if (!setting.options.menu_only) {
-    samples.console_updates = MeasureConsoleUpdates(setting.scratch, std::string(kMainEventGame));
-    ResetList(setting.main_event_game);
+    RunStage("the main event's console updates, in this process", [&] {
+      samples.console_updates = MeasureConsoleUpdates(setting.scratch, std::string(kMainEventGame));
+      ResetList(setting.main_event_game);
+    });
   }
+  const std::string of = " of " + std::to_string(setting.options.iterations);
   for (int iteration = 0; iteration < setting.options.iterations; ++iteration) {
-    RunIteration(setting, iteration, samples);
+    RunStage("iteration " + std::to_string(iteration + 1) + of,
+             [&] { RunIteration(setting, iteration, samples); });
   }
   if (!setting.strace.empty() && !setting.options.menu_only) {
-    ResetList(setting.large_list);
-    samples.traced_reads =
-        CountListReadsByTrace(setting.strace, setting.options.installer,
-                              setting.large_list.directory, setting.large_list.list);
+    RunStage("the list's reads under strace", [&] {
+      ResetList(setting.large_list);
+      samples.traced_reads =
+          CountListReadsByTrace(setting.strace, setting.options.installer,
+                                setting.large_list.directory, setting.large_list.list);
+    });
   }
   return samples;
 }
@@ -177,7 +198,8 @@ Samples RunAll(const Setting& setting) {
 int main(int argc, char** argv) {
   const bench::Options options = bench::ParseOptions(argc, argv);
   try {
-    const bench::Setting setting = bench::PrepareSetting(options);
+    bench::Setting setting;
+    bench::RunStage("the lists and the tools", [&] { setting = bench::PrepareSetting(options); });
     try {
       const bench::Samples samples = bench::RunAll(setting);
       bench::RemoveSetting(setting);

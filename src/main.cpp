@@ -63,10 +63,12 @@ class Program final : public installer::ProgramEnds {
 
   [[noreturn]] void RunMenu() { installer::MainMenu(state_, console_, *this); }
 
-  // Writes nothing and leaves the screen as it is: whatever runs next sees the last screen.
+  // Leaves the screen as it is: whatever runs next sees the last screen, and writes in its own
+  // colours.
   [[noreturn]] void EndProgram(int exit_code) override {
     console_.CloseConsole();
     GiveBackSystemHandlers();
+    console::PutBackPen();
     std::_Exit(exit_code & 0xFF);
   }
 
@@ -75,6 +77,7 @@ class Program final : public installer::ProgramEnds {
     GiveBackSystemHandlers();
     console::WriteStandardStream(console::StandardStream::kOutput,
                                  RunErrorReport(error_number, place));
+    console::PutBackPen();
     std::_Exit(error_number & 0xFF);
   }
 

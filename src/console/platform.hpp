@@ -13,7 +13,7 @@ namespace console {
 // carrying it in its own folder. One owner for each process-wide setting it touches.
 
 // Takes over, for the whole run, the system's demands that the program end now: each ends the
-// program with exit code 255 and no text, after putting the display's modes back. Throws
+// program with exit code 255 and no text, after putting the display's pen and modes back. Throws
 // std::system_error when that cannot be done; nothing is taken then.
 void TakeOverEndDemands();
 
@@ -41,6 +41,11 @@ struct PortOpening {
 // The port on the terminal or console the program was started in, whatever its standard input and
 // output are; `break_flag` is set by the break key from the moment the port is open.
 PortOpening CreatePlatformPort(BreakFlag& break_flag);
+
+// Puts the pen that later output on the display takes (its colours) back to the display's own,
+// changing no cell: the program's last output on every way out, after the report line, so that
+// whatever runs next writes in its own colours. Async-signal-safe.
+void PutBackPen() noexcept;
 
 enum class StandardStream { kOutput, kError };
 

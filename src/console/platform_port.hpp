@@ -93,7 +93,8 @@ class PlatformPort {
   // Drops every key pressed and not yet handed over.
   virtual void DiscardInput() = 0;
 
-  // Waits the whole of `duration`, leaving pressed keys unread.
+  // Waits the whole of `duration` from the moment what was shown has reached the display, leaving
+  // pressed keys unread.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
 
   // What the pieces of an update cost this platform; the same object for the port's life.

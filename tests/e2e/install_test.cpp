@@ -29,6 +29,7 @@
 
 #include "support/crash_states.hpp"
 #include "support/file_bytes.hpp"
+#include "support/later_output.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 #include "support/reachable_copy.hpp"
@@ -41,6 +42,7 @@ namespace fs = std::filesystem;
 using testing_support::Configure;
 using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
+using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectSameModes;
 using testing_support::kMenuChoiceColour;
 using testing_support::PtySession;
@@ -273,6 +275,34 @@ TEST_F(InstallEndToEnd, InstallsTheEntryAndSaysSo) {
       [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
   session->Send("Q");
   EXPECT_EQ(session->WaitForExit(), 0);
+  ExpectLaterOutputInOwnColours(*session);
+}
+
+// On a slow line the bytes of "INSTALLED" are still on their way when write returns: the word's
+// 2 s start once they have left. Here the drain is made to take 500 ms (strace delays every
+// ioctl), and the word stays up that much longer.
+TEST_F(InstallEndToEnd, InstalledStaysItsWholeTimeAfterItsBytesHaveLeft) {
+  if (!CanTrace()) GTEST_SKIP() << "needs strace";
+  WriteBytes(List(), kEndedList);
+  SessionOptions options;
+  options.argv = {kStrace,
+                  "-o",
+                  "/dev/null",
+                  "-e",
+                  "trace=ioctl",
+                  "-e",
+                  "inject=ioctl:delay_exit=500000",
+                  QUIMBREL_INSTALL_PATH};
+  const auto session = Start(options);
+
+  ASSERT_TRUE(Install(*session));
+  const auto shown = std::chrono::steady_clock::now();
+
+  ASSERT_TRUE(session->WaitFor(
+      [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(2400));
+  session->Send("Q");
+  EXPECT_EQ(session->WaitForExit(kLongWait), 0);
 }
 
 // A relative game directory is resolved from the working directory of the moment: after an
@@ -368,6 +398,7 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   if (failure.with_list) {
     EXPECT_EQ(ReadBytes(List()), kEndedList);
   }
+  ExpectLaterOutputInOwnColours(*session);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,12 +16,14 @@
 #include <string_view>
 #include <thread>
 
+#include "support/later_output.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
 #include "support/terminal_modes.hpp"
 
 namespace {
 
+using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectMenuShown;
 using testing_support::ExpectSameModes;
 using testing_support::kMenuChoiceColour;
@@ -64,7 +66,8 @@ TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
 }
 
 // Keys that are no choice: the menu is drawn again, the same as it stands, so nothing at all goes
-// to the terminal, and the next key is read as a menu key (an extended key is two keys).
+// to the terminal, and the next key is read as a menu key (an extended key is two keys). Only the
+// end puts the pen back.
 class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
@@ -73,7 +76,7 @@ TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a lone Esc counts as Esc
   session_.Send("q");
   EXPECT_EQ(session_.WaitForExit(), 0);
-  EXPECT_EQ(session_.Output().substr(sent), "");
+  EXPECT_EQ(session_.Output().substr(sent), "\x1b[m");
   ExpectMenuShown(session_);
 }
 
@@ -140,6 +143,7 @@ TEST_P(MenuEndingKeyTest, EndsWithZeroLeavingTheMenuAndTheModes) {
   EXPECT_EQ(session_.WaitForExit(), 0);
   ExpectMenuShown(session_);
   ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+  ExpectLaterOutputInOwnColours(session_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuEndingKeyTest,
@@ -166,6 +170,7 @@ TEST_P(MenuBreakTest, ShowsCaretCAndEndsWith255) {
   EXPECT_EQ(session_.Cell(1, 15).foreground, kMenuChoiceColour);
   EXPECT_EQ(session_.Cell(2, 15).foreground, kMenuChoiceColour);
   ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+  ExpectLaterOutputInOwnColours(session_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,28 +191,32 @@ TEST_F(MenuTest, BreakDiscardsTheKeysTypedAheadOfIt) {
   EXPECT_EQ(session_.PendingInput(), 0) << "typed-ahead keys left for the next program";
 }
 
-// SIGTERM and SIGHUP: 255, no text of the program's own, the screen as it was.
+// SIGTERM and SIGHUP end the program with 255, and a signal it does not expect ends it by that
+// signal: no text of the program's own, the screen as it was, only the pen put back.
 struct SignalCase {
   std::string name;
   int signal_number;
+  int exit_code;  // 128 + the signal for one that the program dies by
 };
 
 void PrintTo(const SignalCase& signal_case, std::ostream* out) { *out << signal_case.name; }
 
 class MenuStopSignalTest : public MenuTest, public ::testing::WithParamInterface<SignalCase> {};
 
-TEST_P(MenuStopSignalTest, EndsWith255WritingNothing) {
+TEST_P(MenuStopSignalTest, EndsWith255WritingNoText) {
   const std::size_t written = session_.Output().size();
   ASSERT_EQ(kill(session_.pid(), GetParam().signal_number), 0);
-  EXPECT_EQ(session_.WaitForExit(), 255);
-  EXPECT_EQ(session_.Output().substr(written), "");
+  EXPECT_EQ(session_.WaitForExit(), GetParam().exit_code);
+  EXPECT_EQ(session_.Output().substr(written), "\x1b[m");
   ExpectMenuShown(session_);
   ExpectSameModes(session_.TerminalModes(), session_.ModesAtStart());
+  ExpectLaterOutputInOwnColours(session_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MenuStopSignalTest,
-                         ::testing::Values(SignalCase{"Term", SIGTERM},
-                                           SignalCase{"HangUp", SIGHUP}),
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 255},
+                                           SignalCase{"HangUp", SIGHUP, 255},
+                                           SignalCase{"UserSignal", SIGUSR1, 128 + SIGUSR1}),
                          [](const ::testing::TestParamInfo<SignalCase>& signal_case) {
                            return signal_case.param.name;
                          });

@@ -36,6 +36,10 @@ PortOpening CreatePlatformPort(BreakFlag& break_flag) {
   return PortOpening{std::make_unique<BiosPort>(break_flag), PortOpening::Failure::kOpened, ""};
 }
 
+// DOS and the BIOS write later text in the colours of the cells it lands on: there is no pen of
+// the program's to put back, and the cells stay as they are.
+void PutBackPen() noexcept {}
+
 // Through DOS, so that a redirection (INSTALL >OUT.TXT) takes the text.
 void WriteStandardStream(StandardStream stream, std::string_view text) noexcept {
   while (!text.empty()) {

@@ -179,14 +179,12 @@ void AppendColourChange(std::string& out, const Attribute& from, const Attribute
   out += 'm';
 }
 
-constexpr std::string_view kReset = "\x1b[m";
-
 }  // namespace
 
 std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to) {
   std::string change;
   if (!from) {
-    change += kReset;
+    change += kResetColours;
   }
   AppendColourChange(change, from.value_or(Attribute{}), to);
   return change;
@@ -256,7 +254,7 @@ std::string AnsiEmitter::TakeOutput() { return std::exchange(out_, {}); }
 // Whatever colours an earlier program left in force are dropped before anything is drawn.
 void AnsiEmitter::EnsureKnownColours() {
   if (!shown_attribute_) {
-    out_ += kReset;
+    out_ += kResetColours;
     shown_attribute_ = Attribute{};
   }
 }

@@ -23,6 +23,7 @@ std::string CursorMove(const std::optional<TerminalCursor>& from, Position to);
 // The bytes that put the colours `to` in force where `from` are (unknown: empty, reset first).
 std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to);
 
+inline constexpr std::string_view kResetColours = "\x1b[m";
 inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 inline constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 inline constexpr std::string_view kEraseFromRowStart = "\x1b[1K";
@@ -31,7 +32,8 @@ inline constexpr std::string_view kEraseFromRowStart = "\x1b[1K";
 // cursor move only when the terminal does not already show it.
 //
 // Every escape sequence the program sends (ESC is byte 27, CSI is ESC [):
-//   CSI m            reset all colours and modes, once, before the first character or clear
+//   CSI m            reset all colours and modes, once, before the first character or clear, and
+//                    once more as the last bytes on every way out (PutBackPen)
 //   CSI <n> m        foreground (30-37, 90-97, 39 the default) and blink (5 on, 25 off); when both
 //                    change they share one sequence: CSI <fg>;5 m
 //   CSI 2 J          erase the whole screen (cursor stays)

@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "console/posix/pen_reset.hpp"
 #include "console/posix/signal_dispositions.hpp"
 #include "console/posix/terminal_guard.hpp"
 #include "console/program_end.hpp"
@@ -17,6 +18,7 @@ volatile sig_atomic_t g_taken = 0;
 
 // The same end as the program's own, in the few steps that are safe inside a handler.
 void EndOnSignal(int) {
+  ResetTerminalPen();
   RestoreTerminalModes();
   g_end_signals.GiveBack();
   _exit(kInterruptExitCode);

@@ -7,6 +7,7 @@
 
 #include "console/posix/ansi_port.hpp"
 #include "console/posix/end_signals.hpp"
+#include "console/posix/pen_reset.hpp"
 #include "console/posix/tty_port.hpp"
 
 namespace console {
@@ -58,10 +59,13 @@ PortOpening CreatePlatformPort(BreakFlag& break_flag) {
   if (terminal.fd < 0) {
     return {nullptr, FailureOf(terminal.system_error), terminal.error};
   }
+  KeepPenTerminal(terminal.fd);
   return {std::make_unique<ControllingTerminalPort>(terminal.fd, break_flag),
           PortOpening::Failure::kOpened,
           {}};
 }
+
+void PutBackPen() noexcept { ResetTerminalPen(); }
 
 // Standard output may be a pipe that nobody reads any more: with SIGPIPE held, the write fails
 // instead of ending the program.

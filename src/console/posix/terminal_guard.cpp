@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console/posix/pen_reset.hpp"
 #include "console/posix/signal_dispositions.hpp"
 
 namespace console {
@@ -35,12 +36,14 @@ bool IsFault(int signal_number) {
 // A fault the kernel raised comes back by itself when the faulting instruction runs again, with
 // its own details for the former handler; any other signal is sent once more.
 void PassOnFatalSignal(int signal_number, siginfo_t* info, void*) {
+  ResetTerminalPen();
   RestoreTerminalModes();
   g_fatal_signals.GiveBack(signal_number);
   if (!IsFault(signal_number) || info == nullptr || info->si_code <= 0) raise(signal_number);
 }
 
 [[noreturn]] void RestoreThenTerminate() {
+  ResetTerminalPen();
   RestoreTerminalModes();
   if (g_former_terminate != nullptr) g_former_terminate();
   std::abort();

@@ -9,9 +9,9 @@ namespace console {
 
 // Keeps `saved_modes` as the ones to restore on `fd`, and `raw_modes` as the program's own; while
 // kept, every catchable signal that would end the program (faults, SIGABRT, SIGQUIT, SIGUSR1,
-// SIGALRM, the real-time signals and the like) and std::terminate restore the saved modes before
-// the program dies as it would have without them. Throws std::system_error when a handler cannot
-// be installed.
+// SIGALRM, the real-time signals and the like) and std::terminate put back the terminal's pen and
+// the saved modes before the program dies as it would have without them. Throws std::system_error
+// when a handler cannot be installed.
 void GuardTerminalModes(int fd, const termios& saved_modes, const termios& raw_modes);
 
 // Puts the kept modes back, if any. Async-signal-safe; the stop signals' handlers call it.

@@ -46,7 +46,8 @@ class TerminalPort {
   // Drops every key the terminal has received and not yet handed over.
   virtual void DiscardInput() = 0;
 
-  // Waits the whole of `duration`, leaving typed keys unread.
+  // Waits the whole of `duration` from the moment the bytes written have left, leaving typed keys
+  // unread.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
 
   virtual ScreenSize Size() = 0;

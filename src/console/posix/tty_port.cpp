@@ -249,8 +249,12 @@ void TtyPort::DiscardInput() {
   }
 }
 
+// The wait is the operator's time to read what was written; on a slow line the bytes are still on
+// their way when write returns, so it starts once they have left.
 void TtyPort::Sleep(std::chrono::milliseconds duration) {
   if (duration.count() <= 0) return;
+  while (tcdrain(output_fd_) != 0 && errno == EINTR) {
+  }
   timespec deadline{};
   if (clock_gettime(CLOCK_MONOTONIC, &deadline) != 0) return;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);

@@ -108,6 +108,10 @@ PortOpening CreatePlatformPort(BreakFlag& break_flag) {
       PortOpening::Failure::kOpened, ""};
 }
 
+// Cells are written with their own attributes, and the console's text attribute, which later
+// output takes, is never changed: the window's own stays in force.
+void PutBackPen() noexcept {}
+
 // A pipe that nobody reads any more makes the write fail, nothing more; the console's own output
 // mode was given back before, so a line end there is a line end.
 void WriteStandardStream(StandardStream stream, std::string_view text) noexcept {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/platform.hpp"
 #include "console/windows/control_handler.hpp"
 #include "unit/windows/pc_key_printer.hpp"
 
@@ -138,6 +139,30 @@ TEST_F(ConsolePortTest, OpenTakesRawKeysAndCloseGivesEveryModeBack) {
   ASSERT_TRUE(GetConsoleMode(screen_.Get(), &output_mode));
   EXPECT_EQ(input_mode, cooked_input);
   EXPECT_EQ(output_mode, plain_output);
+}
+
+// Text written after the program, a report line or a shell's prompt, takes the console's text
+// attribute as it was before the run, whatever colours the cells were shown in.
+TEST_F(ConsolePortTest, LaterOutputTakesTheTextAttributeTheConsoleHad) {
+  constexpr WORD kTextAttribute = 0x1F;
+  ASSERT_TRUE(SetConsoleTextAttribute(screen_.Get(), kTextAttribute));
+  port_->Open();
+  ScreenUpdate update;
+  update.bells = 1;
+  update.scrolled_rows = 1;
+  update.clear = true;
+  update.clear_attribute = Attribute{14, false};
+  update.runs.push_back(CellRun{Position{1, 3}, {Cell{'x', Attribute{2, true}}}});
+  update.runs.push_back(CellRun{Position{1, 4}, {Cell{' ', Attribute{13, false}}}, true});
+  update.cursor = Position{1, 5};
+  ASSERT_TRUE(port_->Show(update));
+  port_->Close();
+  PutBackPen();
+
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleW(screen_.Get(), L"$", 1, &written, nullptr));
+  EXPECT_EQ(CellAt(1, 5).Char.UnicodeChar, L'$');
+  EXPECT_EQ(CellAt(1, 5).Attributes & 0xFF, kTextAttribute);
 }
 
 TEST_F(ConsolePortTest, TheScreenIsTheWindow) {

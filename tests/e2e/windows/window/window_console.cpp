@@ -110,6 +110,13 @@ bool WindowConsole::WaitFor(const std::function<bool(const WindowScreen&)>& show
   return false;
 }
 
+std::optional<std::uint8_t> WindowConsole::TextAttribute() {
+  if (!reader_.Write("pen\n")) return std::nullopt;
+  const std::optional<std::string> answer = reader_.ReadLine(kAnswer);
+  if (!answer || !answer->starts_with("pen ")) return std::nullopt;
+  return static_cast<std::uint8_t>(std::stoul(answer->substr(4), nullptr, 16));
+}
+
 std::optional<int> WindowConsole::WaitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   do {

@@ -45,6 +45,9 @@ class WindowConsole {
   bool WaitFor(const std::function<bool(const WindowScreen&)>& shows,
                std::chrono::milliseconds timeout);
 
+  // The text attribute that output written to the console now takes.
+  std::optional<std::uint8_t> TextAttribute();
+
   // The exe's exit code once it has ended within `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 

@@ -161,6 +161,7 @@ class WindowTest : public testing::Test {
     EXPECT_EQ(screen->RowText(row), Padded(row_text)) << "row " << row;
     EXPECT_EQ(screen->cursor_column, 1);
     EXPECT_EQ(screen->cursor_row, row + 1);
+    EXPECT_EQ(window_->TextAttribute(), kStartAttribute) << "the pen for later output";
   }
 
   std::unique_ptr<WindowConsole> window_;
@@ -287,6 +288,7 @@ TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("q"));
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
+  EXPECT_EQ(window_->TextAttribute(), kStartAttribute) << "the pen for later output";
   EXPECT_EQ(ReadBytes(game / kListName), old_list + ExpectedEntry(kModuleDirBytes, game_dir));
   std::error_code ignored;
   fs::remove_all(game, ignored);

@@ -7,6 +7,8 @@
 //           window, each cell as four hexadecimal digits of its UTF-16 character and two of its
 //           attribute's colours, then "end"
 //   exit    "running", or "exited CODE" once the program has ended
+//   pen     "pen XX": the text attribute that output written now takes, its colours in two
+//           hexadecimal digits
 //
 // Usage: console_reader TITLE ATTRIBUTE DIRECTORY COMMAND-LINE (ATTRIBUTE in hexadecimal; TITLE
 // names the window, for the test to find it among others). It ends the program when its standard
@@ -89,6 +91,15 @@ void AnswerScreen(HANDLE screen) {
   Answer("end");
 }
 
+void AnswerPen(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) {
+    Answer("unreadable");
+    return;
+  }
+  Answer("pen " + HexOf(info.wAttributes & kColourBits, 2));
+}
+
 void AnswerExit(HANDLE program) {
   DWORD code = 0;
   if (WaitForSingleObject(program, 0) != WAIT_OBJECT_0 || !GetExitCodeProcess(program, &code)) {
@@ -111,6 +122,7 @@ void Serve(HANDLE screen, HANDLE program) {
       pending.erase(0, end + 1);
       if (command == "screen") AnswerScreen(screen);
       if (command == "exit") AnswerExit(program);
+      if (command == "pen") AnswerPen(screen);
     }
   }
 }
