@@ -241,7 +241,8 @@ std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
 constexpr std::string_view kOldList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 
 // The menu's choices that touch no file, each left as a user leaves it; Ctrl-C is an ordinary
-// key, no choice at the menu; Q ends with 0 and leaves the menu on the screen.
+// key, no choice at the menu; a key typed during the refusal's pause waits in the BIOS's buffer
+// for the menu; Q ends with 0 and leaves the menu on the screen.
 TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   ASSERT_NO_FATAL_FAILURE(StartColourRun({std::string(kInstall)}));
   ASSERT_EQ(Await(Menu(), kStart), "");
@@ -254,7 +255,10 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
   EXPECT_EQ(Await(MenuAndMessage(23, "Configure the damn thing first!")), "");
-  EXPECT_EQ(Await(Menu(), kPause), "") << "after the refusal";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"u"}));
+  EXPECT_EQ(Await(RemovalScreen(), kPause), "") << "U typed during the refusal's pause";
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
+  EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
   EXPECT_EQ(Await(Menu()), "") << "after Q";
@@ -361,6 +365,30 @@ INSTANTIATE_TEST_SUITE_P(Waits, DosBreakTest,
                          testing::Values(BreakCase{"AtTheMenu", false},
                                          BreakCase{"AtAPrompt", true}),
                          CaseName<BreakCase>);
+
+// Ctrl-Break during the pause after "INSTALLED": the pause runs to its end and the entry is
+// whole; the break takes effect after the next line of output, the menu's title.
+TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
+  ASSERT_NO_FATAL_FAILURE(
+      Prepare({std::string(kColourMachine), {std::string(kBreakKey), std::string(kInstall)}}));
+  MakeGame("GAME", kOldList);
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\GAME"));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
+  ASSERT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
+  EXPECT_EQ(session_->WaitForExit(kPause), 255);
+  ExpectedScreen title_and_break;
+  title_and_break.texts = {{8, 23, 5, "The Quimbrel Manipulation Menu"}, {9, 1, 5, "^C"}};
+  title_and_break.cursor_row = 10;
+  EXPECT_EQ(Await(title_and_break), "");
+  EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
+            std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
+}
 
 // A game directory that cannot be used: the report line goes to the file that standard output
 // was redirected to, the screen keeps the menu with nothing under it, and ERRORLEVEL is the
