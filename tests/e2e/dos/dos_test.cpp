@@ -38,6 +38,10 @@ constexpr std::string_view kMonochromeMachine = "hercules";
 constexpr std::string_view kInstall = "C:\\INSTALL.EXE";
 constexpr std::string_view kBreakKey = "C:\\BREAK.COM";
 constexpr std::string_view kListName = "3RDPARTY.DAT";
+constexpr std::string_view kVectorsBefore = "C:\\VECTORS.COM >C:\\VECTORS1.TXT";
+constexpr std::string_view kVectorsAfter = "C:\\VECTORS.COM >C:\\VECTORS2.TXT";
+constexpr std::size_t kVectors = 256;
+constexpr std::size_t kGraphicsFontVector = 0x43;
 constexpr int kBlack = 0;
 constexpr int kBlue = 1;
 constexpr int kLightMagenta = 13;
@@ -52,6 +56,16 @@ constexpr std::string_view kModulePrompt =
     "Enter the directory that The Quimbrel resides in (don't include the '\\')";
 
 int AsColour(int colour) { return colour; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       start = end + 2, end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
 
 // A monochrome display shows a foreground as normal or intense.
 int AsMonochrome(int colour) { return (colour & kIntensity) != 0 ? kWhite : kLightGrey; }
@@ -94,7 +108,7 @@ class DosEnvironment : public testing::Environment {
   // `ran` tells a DOSBox that did not start or capture from an atlas that does not read.
   const GlyphAtlas* LearnAtlas(const std::string& machine, std::string& failure, bool& ran) {
     if (const auto known = atlases_.find(machine); known != atlases_.end()) return &known->second;
-    DosBoxSession session(DosBoxSetup{machine, {"C:\\ATLAS.COM"}});
+    DosBoxSession session(DosBoxSetup{machine, {"C:\\ATLAS.COM"}, {}});
     if (!session.Start(Display())) {
       failure = "DOSBox did not start: " + session.Failure();
       return nullptr;
@@ -124,21 +138,38 @@ DosEnvironment* DosEnvironment::instance_ = nullptr;
 // One DOSBox run of the installer; the test puts its files on drive C: before it starts.
 class DosTest : public testing::Test {
  protected:
-  void Prepare(DosBoxSetup setup) {
+  // The commands on `machine`, the last of them the one under test, with the interrupt vectors
+  // recorded before it and after it.
+  void Prepare(std::string_view machine, std::vector<std::string> commands) {
     ASSERT_TRUE(fs::exists(QUIMBREL_DOS_EXE))
         << QUIMBREL_DOS_EXE << " is missing: cmake --workflow --preset dos builds it";
     std::string failure;
-    atlas_ = DosEnvironment::Atlas(setup.machine, failure);
+    atlas_ = DosEnvironment::Atlas(std::string(machine), failure);
     ASSERT_NE(atlas_, nullptr) << failure;
-    session_ = std::make_unique<DosBoxSession>(std::move(setup));
+    commands.insert(commands.end() - 1, std::string(kVectorsBefore));
+    session_ = std::make_unique<DosBoxSession>(
+        DosBoxSetup{std::string(machine), std::move(commands), {std::string(kVectorsAfter)}});
   }
 
   void Launch() { ASSERT_TRUE(session_->Start(DosEnvironment::Display())) << session_->Failure(); }
 
   // The commands in colour text, with nothing put on drive C: first.
   void StartColourRun(std::vector<std::string> commands) {
-    ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), std::move(commands)}));
+    ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, std::move(commands)));
     ASSERT_NO_FATAL_FAILURE(Launch());
+  }
+
+  // Every interrupt vector as it was before the command under test, once the run has ended; only
+  // the BIOS's pointer to its graphics font (INT 43h) is renewed by any switch of the mode.
+  void ExpectVectorsPutBack() const {
+    const std::vector<std::string> before = Lines(ReadBytes(OnDriveC("VECTORS1.TXT")));
+    const std::vector<std::string> after = Lines(ReadBytes(OnDriveC("VECTORS2.TXT")));
+    ASSERT_EQ(before.size(), kVectors);
+    ASSERT_EQ(after.size(), kVectors);
+    for (std::size_t vector = 0; vector < kVectors; ++vector) {
+      if (vector == kGraphicsFontVector) continue;
+      EXPECT_EQ(after[vector], before[vector]) << "INT " << std::hex << vector << "h";
+    }
   }
 
   fs::path OnDriveC(const fs::path& path) const { return session_->DriveC() / path; }
@@ -261,6 +292,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectVectorsPutBack();
   EXPECT_EQ(Await(Menu()), "") << "after Q";
 }
 
@@ -268,7 +300,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
 // cut back, a pass answered N and asked again, recalled one character at a time; the entry then
 // replaces the list's end-of-file mark and what stood behind it.
 TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
-  ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), {std::string(kInstall)}}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall)}));
   MakeGame("GAME", std::string(kOldList) + "\x1A" + "left behind the mark");
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
@@ -305,13 +337,14 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectVectorsPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
 
 // A list whose last line has no line end gets one before the entry.
 TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
-  ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kColourMachine), {std::string(kInstall)}}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall)}));
   const std::string unended = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d";
   MakeGame("GAME", unended);
   ASSERT_NO_FATAL_FAILURE(Launch());
@@ -325,6 +358,7 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectVectorsPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             unended + "\r\n" + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
@@ -358,6 +392,7 @@ TEST_P(DosBreakTest, CtrlBreakShowsTheCaretAndCAndEndsWith255) {
   }
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 255);
+  ExpectVectorsPutBack();
   EXPECT_EQ(Await(after_break), "");
 }
 
@@ -369,8 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, DosBreakTest,
 // Ctrl-Break during the pause after "INSTALLED": the pause runs to its end and the entry is
 // whole; the break takes effect after the next line of output, the menu's title.
 TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
-  ASSERT_NO_FATAL_FAILURE(
-      Prepare({std::string(kColourMachine), {std::string(kBreakKey), std::string(kInstall)}}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kBreakKey), std::string(kInstall)}));
   MakeGame("GAME", kOldList);
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
@@ -382,6 +416,7 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kPause), 255);
+  ExpectVectorsPutBack();
   ExpectedScreen title_and_break;
   title_and_break.texts = {{8, 23, 5, "The Quimbrel Manipulation Menu"}, {9, 1, 5, "^C"}};
   title_and_break.cursor_row = 10;
@@ -404,8 +439,7 @@ class DosFailureTest : public DosTest, public testing::WithParamInterface<Failur
 
 TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   const FailureCase& failure = GetParam();
-  ASSERT_NO_FATAL_FAILURE(
-      Prepare({std::string(kColourMachine), {std::string(kInstall) + " >C:\\OUT.TXT"}}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}));
   if (failure.directory_exists) fs::create_directories(OnDriveC("NOLIST"));
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
@@ -415,6 +449,7 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   ASSERT_EQ(Await(AnswersShown(failure.host_dir, "C:\\ADDON")), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
   EXPECT_EQ(session_->WaitForExit(kKey), failure.error);
+  ExpectVectorsPutBack();
   char number[4];
   std::snprintf(number, sizeof number, "%03d", failure.error);
   const std::string report = ReadBytes(OnDriveC("OUT.TXT"));
@@ -449,6 +484,7 @@ TEST_P(DosStartTest, MenuClearsTheScreenInTheStartBackground) {
   EXPECT_EQ(Await(Menu(GetParam().background), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectVectorsPutBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
@@ -462,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
 // text. Keys without a character come as 0 and their scan code, the gray keys' E0 marker
 // included: Shift+F2 is U, Shift+F6 is Y, the gray PgDn is Q.
 TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
-  ASSERT_NO_FATAL_FAILURE(Prepare({std::string(kMonochromeMachine), {std::string(kInstall)}}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kMonochromeMachine, {std::string(kInstall)}));
   ASSERT_NO_FATAL_FAILURE(Launch());
   EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, ""), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"shift+F2"}));
@@ -471,6 +507,7 @@ TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
   EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, "")), "") << "after Shift+F6";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"Next"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0) << "after the gray PgDn";
+  ExpectVectorsPutBack();
 }
 
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the

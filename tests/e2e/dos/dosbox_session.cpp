@@ -132,6 +132,7 @@ void DosBoxSession::WriteBatchFile() const {
   for (int code = 1; code <= kHighestExitCode; ++code) {
     batch << "IF ERRORLEVEL " << code << " SET E=" << code << "\r\n";
   }
+  for (const std::string& command : setup_.afterwards) batch << command << "\r\n";
   batch << "ECHO %E% >C:\\" << kExitFile << "\r\nC:\\HOLD.COM\r\n";
   WriteBytes(drive_c_ / "RUN.BAT", batch.str());
 }

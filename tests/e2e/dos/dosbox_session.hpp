@@ -15,10 +15,12 @@
 namespace testing_support {
 
 // What a DOSBox run is given: the machine it emulates ("svga_s3", "hercules", ...) and the
-// commands of the batch file it runs, whose last command's exit code the batch file keeps.
+// commands of the batch file it runs, whose last command's exit code the batch file keeps, then
+// the commands run after that.
 struct DosBoxSetup {
   std::string machine = "svga_s3";
   std::vector<std::string> commands;
+  std::vector<std::string> afterwards;
 };
 
 // One DOSBox, started and stopped by its process id, on an X display: its drive C: is a fresh
@@ -57,7 +59,8 @@ class DosBoxSession {
   // Text typed key by key.
   bool Type(const std::string& text);
 
-  // The exit code of the batch file's last command once it has ended within `timeout`.
+  // The exit code of the batch file's last command once the commands afterwards have ended
+  // within `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
  private:
