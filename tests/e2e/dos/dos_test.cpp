@@ -149,6 +149,7 @@ class DosTest : public testing::Test {
     commands.insert(commands.end() - 1, std::string(kVectorsBefore));
     session_ = std::make_unique<DosBoxSession>(
         DosBoxSetup{std::string(machine), std::move(commands), {std::string(kVectorsAfter)}});
+    ASSERT_FALSE(session_->DriveC().empty()) << "no temporary directory for drive C:";
   }
 
   void Launch() { ASSERT_TRUE(session_->Start(DosEnvironment::Display())) << session_->Failure(); }

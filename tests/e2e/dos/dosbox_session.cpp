@@ -38,7 +38,8 @@ void CopyInto(const fs::path& from, const fs::path& directory) {
   fs::copy(from, directory / from.filename(), fs::copy_options::overwrite_existing, ignored);
 }
 
-// The host's files of `directory`, oldest name first.
+// The host's files of `directory` in the order of their names: DOSBox numbers its captures
+// upwards, so the newest comes last.
 std::vector<fs::path> FilesIn(const fs::path& directory) {
   std::vector<fs::path> files;
   std::error_code ignored;
@@ -87,6 +88,7 @@ DosScreen MergeCursor(DosScreen first, const DosScreen& second, int cell) {
 
 DosBoxSession::DosBoxSession(DosBoxSetup setup)
     : setup_(std::move(setup)), directory_(MakeDirectory()) {
+  if (directory_.empty()) return;
   drive_c_ = directory_ / "c";
   captures_ = directory_ / "captures";
   fs::create_directories(drive_c_);
@@ -103,6 +105,10 @@ DosBoxSession::~DosBoxSession() {
 }
 
 bool DosBoxSession::Start(const std::string& display) {
+  if (directory_.empty()) {
+    failure_ = "no directory of its own under " + fs::temp_directory_path().string();
+    return false;
+  }
   display_ = display;
   WriteBatchFile();
   WriteConfiguration();

@@ -35,7 +35,7 @@ class DosBoxSession {
   DosBoxSession(const DosBoxSession&) = delete;
   DosBoxSession& operator=(const DosBoxSession&) = delete;
 
-  // The host's directory that DOS sees as C:\.
+  // The host's directory that DOS sees as C:\; empty when no directory could be made.
   const std::filesystem::path& DriveC() const { return drive_c_; }
 
   // Starts DOSBox on `display`; false, with the reason in Failure(), when its window did not show.
