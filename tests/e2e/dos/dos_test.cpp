@@ -343,7 +343,9 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
 
-// A list whose last line has no line end gets one before the entry.
+// A list whose last line has no line end gets one before the entry. The game's directory typed
+// in lower case, drive letter included, finds the same directory, and goes into the entry as
+// typed.
 TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall)}));
   const std::string unended = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d";
@@ -351,9 +353,9 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\GAME"));
+  ASSERT_NO_FATAL_FAILURE(TypeLine("c:\\game"));
   ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
-  ASSERT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
+  ASSERT_EQ(Await(AnswersShown("c:\\game", "C:\\ADDON")), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
   EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
@@ -361,7 +363,7 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
   ExpectVectorsPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
-            unended + "\r\n" + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
+            unended + "\r\n" + ExpectedEntry("C:\\ADDON", "c:\\game"));
 }
 
 // Ctrl-Break (Ctrl with Pause, made a break by the resident program loaded first) while a key is
@@ -466,7 +468,8 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
 INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
                          testing::Values(FailureCase{"NoListIs2", "C:\\NOLIST", true, 2},
                                          FailureCase{"NoDirectoryIs3", "C:\\NODIR", false, 3},
-                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, 15}),
+                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, 15},
+                                         FailureCase{"DigitForADriveIs15", "1:\\GAME", false, 15}),
                          CaseName<FailureCase>);
 
 // What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
