@@ -69,7 +69,6 @@ class ScreenModel {
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
   Position Cursor() const { return cursor_; }
-  const Attribute& CurrentAttribute() const { return attribute_; }
   // The attribute the last clear blanked the screen in; the start attribute before any clear.
   const Attribute& ClearedAttribute() const { return cleared_attribute_; }
   const Cell& CellAt(Position at) const;
