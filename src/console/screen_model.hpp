@@ -39,6 +39,11 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+inline bool IsBlank(const Cell& cell) { return cell.character == ' '; }
+
+// The background never changes, so a blank looks the same in every attribute.
+inline bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
+
 // What the screen went through since the damage was last forgotten that its cells alone cannot
 // tell: the cells written (where the scrolls since have moved them), the scrolls, whether it was
 // cleared, and the beeps.

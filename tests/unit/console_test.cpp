@@ -441,7 +441,7 @@ void ExpectSameScreen(const PlatformScreen& shown, const PlatformScreen& expecte
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const Position at{column, row};
-      EXPECT_TRUE(LooksSame(shown.At(at), expected.At(at))) << column << "," << row;
+      EXPECT_TRUE(console::LooksSame(shown.At(at), expected.At(at))) << column << "," << row;
     }
   }
   EXPECT_EQ(shown.Cursor(), expected.Cursor());

@@ -26,7 +26,7 @@ namespace {
 
 using console_test::CallPrices;
 using console_test::kLeftByOthers;
-using console_test::LooksSame;
+
 using console_test::PlatformScreen;
 using console_test::Sent;
 using console_test::SentOf;

@@ -232,7 +232,7 @@ TEST_F(ConsolePortTest, AnEraseBlanksItsStretchOfARowInItsColour) {
 TEST_F(ConsolePortTest, ThePricesAreTheCallsAnUpdateTakes) {
   port_->Open();
   const UpdatePrices& prices = port_->Prices();
-  EXPECT_EQ(prices.Run(), 1);
+  EXPECT_EQ(prices.RunStart(), 1);
   EXPECT_EQ(prices.Move(Position{1, 1}, Position{80, 25}) + prices.Character('x') +
                 prices.Colour(Attribute{}, Attribute{14}),
             0);
