@@ -553,7 +553,7 @@ TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
   console.Pause(milliseconds{0});
   ASSERT_EQ(port.Updates().size(), 1u);
   const console::ScreenUpdate& update = port.Updates()[0];
-  ASSERT_EQ(update.runs.size(), 1u);
+  ASSERT_FALSE(update.runs.empty());
   const console::CellRun& erase = update.runs[0];
   EXPECT_TRUE(erase.erase);
   EXPECT_EQ(erase.start.row, 16);
@@ -564,6 +564,11 @@ TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
   EXPECT_EQ(At(33, 16).attribute, kYellow);
   EXPECT_EQ(Row(14), std::string(30, ' ') + "(X) Choice");
   ExpectCursorAt(1, 15);
+  // The second clear was yellow: the blank under the cursor is written again in it, after the
+  // erase, for terminals that draw the cursor in the colour of its cell.
+  ASSERT_EQ(update.runs.size(), 2u);
+  EXPECT_EQ(SentOf(update).runs[1], (console_test::Run{.start = {1, 15}, .text = " "}));
+  EXPECT_EQ(At(1, 15).attribute, kYellow);
 }
 
 // Line feeds on the bottom row of a blank screen scroll only blanks: nothing visible changes, so

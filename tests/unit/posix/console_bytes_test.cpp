@@ -387,11 +387,39 @@ TEST_F(ConsoleBytesTest, RowThatOnlyGoesBlankIsErased) {
   terminal.ForgetWrites();
   draw_menu();
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A"});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A \b"});
   EXPECT_EQ(terminal.Screen().Row(16), "");
   EXPECT_EQ(terminal.Screen().At(33, 16).foreground, 93);
   EXPECT_EQ(terminal.Screen().Row(14), std::string(30, ' ') + "(X) Choice");
   ExpectCursorAt(1, 15);
+  // The menu's clear was yellow this time: the blank under the cursor, which some terminals draw
+  // the cursor in, is written again in it.
+  EXPECT_EQ(terminal.Screen().At(1, 15).foreground, 93);
+}
+
+// A message on the bottom row of a short terminal scrolls the screen: the row that comes in takes
+// the colour in force at the scroll, as the model's did.
+TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
+  Rig rig({80, 16}, {80, 16});
+  rig.console.OpenConsole();
+  rig.console.ClearScreen();
+  rig.console.SetForeground(2);
+  rig.console.MoveCursor(31, 14);
+  rig.console.PutLine("(Q) Quit");
+  rig.console.Pause(milliseconds{0});
+  rig.terminal.ForgetWrites();
+  rig.console.SetForeground(14);
+  rig.console.PutLine("");
+  rig.console.PutLine(std::string(22, ' ') + "Configure the damn thing first!");
+  rig.console.Pause(milliseconds{0});
+  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n\x1b[15;23HConfigure the damn thing first!\r\n");
+  EXPECT_EQ(rig.terminal.Screen().Row(13), std::string(30, ' ') + "(Q) Quit");
+  EXPECT_EQ(rig.terminal.Screen().Row(15),
+            std::string(22, ' ') + "Configure the damn thing first!");
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(rig.terminal.Screen().At(column, 16).foreground, 93) << "column " << column;
+  }
+  EXPECT_EQ(rig.terminal.Screen().CursorRow(), 16);
 }
 
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
