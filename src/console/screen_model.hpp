@@ -41,15 +41,17 @@ struct Cell {
 
 inline bool IsBlank(const Cell& cell) { return cell.character == ' '; }
 
-// The background never changes, so a blank looks the same in every attribute.
+// The background never changes, so a blank looks the same in every attribute; only under the
+// cursor may its colour show, on terminals that draw the cursor in the colour of its cell.
 inline bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
 
 // What the screen went through since the damage was last forgotten that its cells alone cannot
-// tell: the cells written (where the scrolls since have moved them), the scrolls, whether it was
-// cleared, and the beeps.
+// tell: the cells written (where the scrolls since have moved them), the scrolls and the attribute
+// of the blanks the last one brought in, whether it was cleared, and the beeps.
 struct ScreenDamage {
   std::vector<bool> written;  // row by row
   int scrolls = 0;
+  Attribute scrolled_in = {};
   bool cleared = false;
   int bells = 0;
 };

@@ -10,17 +10,18 @@ namespace console {
 namespace {
 
 // One more cell of a run as it goes out: what it costs from the colours in force, the cell in
-// the colours it is sent in, and the colours it leaves in force. A blank is sent in the colours
-// in force, so that blanks never cost a colour change.
+// the colours it is sent in, and the colours it leaves in force. A blank whose colour does not
+// show is sent in the colours in force, so that such blanks never cost a colour change.
 struct SentCell {
   int cost = 0;
   Cell cell;
   std::optional<Attribute> colours;
 };
 
-SentCell SendCell(const UpdatePrices& prices, const std::optional<Attribute>& colours, Cell cell) {
+SentCell SendCell(const UpdatePrices& prices, const std::optional<Attribute>& colours, Cell cell,
+                  bool colour_shows) {
   const int cost = prices.Character(cell.character);
-  if (IsBlank(cell) && colours) {
+  if (IsBlank(cell) && colours && !colour_shows) {
     cell.attribute = *colours;
     return SentCell{cost, cell, colours};
   }
@@ -33,10 +34,11 @@ class Pieces {
  public:
   Pieces(const UpdatePrices& prices, Pen pen) : prices_(&prices), pen_(pen) {}
 
-  void Scroll(int rows, int screen_rows) {
+  // The rows that come in take the colours in force.
+  void Scroll(int rows, int screen_rows, const Attribute& attribute) {
     const Position bottom{1, screen_rows};
-    cost_ += prices_->Move(pen_.cursor, bottom) + prices_->Scroll(rows);
-    pen_.cursor = bottom;
+    cost_ += prices_->Move(pen_.cursor, bottom) + ColourCost(attribute) + prices_->Scroll(rows);
+    pen_ = Pen{bottom, attribute};
   }
 
   void Clear(const Attribute& attribute) {
@@ -51,8 +53,8 @@ class Pieces {
   }
 
   // One more cell of the run started last.
-  void Append(const Cell& cell) {
-    const SentCell sent = SendCell(*prices_, pen_.colours, cell);
+  void Append(const Cell& cell, bool colour_shows) {
+    const SentCell sent = SendCell(*prices_, pen_.colours, cell, colour_shows);
     cost_ += sent.cost;
     pen_.colours = sent.colours;
     runs_.back().cells.push_back(sent.cell);
@@ -82,6 +84,7 @@ class Pieces {
   const UpdatePrices& Prices() const { return *prices_; }
   const Pen& PenNow() const { return pen_; }
   int Cost() const { return cost_; }
+  const std::vector<CellRun>& Runs() const { return runs_; }
   std::vector<CellRun> TakeRuns() { return std::move(runs_); }
 
  private:
@@ -104,22 +107,25 @@ struct BlankRow {
   std::vector<bool> known;
 };
 
-// One row as the platform shows it and as the console wants it.
+// One row as the platform shows it and as the console wants it, and the column of the cursor
+// that the update leaves on it (0: none).
 struct RowView {
   int row;
   std::span<const Cell> wanted;
   std::span<const Cell> shown;
   std::vector<bool>::const_iterator known;
   std::vector<bool>::const_iterator written;
+  int cursor_column;
 
   // The same row, over what `blanks` shows.
   RowView Over(const BlankRow& blanks) const {
-    return RowView{row, wanted, blanks.cells, blanks.known.begin(), written};
+    return RowView{row, wanted, blanks.cells, blanks.known.begin(), written, cursor_column};
   }
 
   int Columns() const { return static_cast<int>(wanted.size()); }
   const Cell& Wanted(int column) const { return wanted[static_cast<std::size_t>(column - 1)]; }
   bool Known(int column) const { return known[column - 1]; }
+  bool ColourShows(int column) const { return column == cursor_column; }
   bool AllKnown() const {
     return std::all_of(known, known + Columns(), [](bool is) { return is; });
   }
@@ -139,7 +145,13 @@ struct RowView {
 RowView ViewOf(const ScreenModel& wanted, int row, std::span<const Cell> shown,
                std::vector<bool>::const_iterator known) {
   const auto start = static_cast<std::ptrdiff_t>(CellIndex(Position{1, row}, wanted.Columns()));
-  return RowView{row, wanted.Row(row), shown, known, wanted.Damage().written.begin() + start};
+  const Position cursor = wanted.Cursor();
+  return RowView{row,
+                 wanted.Row(row),
+                 shown,
+                 known,
+                 wanted.Damage().written.begin() + start,
+                 cursor.row == row ? cursor.column : 0};
 }
 
 RowView ViewOf(const ScreenModel& wanted, const Picture& from, int row) {
@@ -150,7 +162,7 @@ RowView ViewOf(const ScreenModel& wanted, const Picture& from, int row) {
 }
 
 void AppendWanted(Pieces& pieces, const RowView& view, int column) {
-  pieces.Append(view.Wanted(column));
+  pieces.Append(view.Wanted(column), view.ColourShows(column));
 }
 
 // Whether writing the unchanged cells from `column` up to `next` costs less than moving over them
@@ -160,11 +172,12 @@ bool BridgeIsCheaper(const Pieces& pieces, const RowView& view, int column, int 
   std::optional<Attribute> colours = pieces.PenNow().colours;
   int bridge = 0;
   for (int gap = column; gap <= next; ++gap) {
-    const SentCell sent = SendCell(prices, colours, view.Wanted(gap));
+    const SentCell sent = SendCell(prices, colours, view.Wanted(gap), view.ColourShows(gap));
     bridge += sent.cost;
     colours = sent.colours;
   }
-  const SentCell first = SendCell(prices, pieces.PenNow().colours, view.Wanted(next));
+  const SentCell first =
+      SendCell(prices, pieces.PenNow().colours, view.Wanted(next), view.ColourShows(next));
   const int jump = prices.Move(pieces.PenNow().cursor, Position{next, view.row}) +
                    prices.RunStart() + first.cost;
   return bridge < jump;
@@ -289,8 +302,9 @@ class RowPlanner {
     Keep(std::move(pieces));
   }
 
-  // An erase of `first` to `last` in the colours of the first blank it leaves; gives those colours,
-  // or none when the platform has no erase of that shape.
+  // An erase of `first` to `last` in the colours of the blank under the cursor where it blanks
+  // that cell, else of the first blank it leaves; gives those colours, or none when the platform
+  // has no erase of that shape.
   std::optional<Attribute> AddErase(Pieces& pieces, int first, int last) const {
     const Position start{first, view_.row};
     const int count = last - first + 1;
@@ -301,6 +315,10 @@ class RowPlanner {
     int blank = first;
     while (blank < last && !IsBlank(view_.Wanted(blank))) {
       ++blank;
+    }
+    const int cursor = view_.cursor_column;
+    if (cursor >= first && cursor <= last && IsBlank(view_.Wanted(cursor))) {
+      blank = cursor;
     }
     const Attribute& attribute = view_.Wanted(blank).attribute;
     pieces.Erase(start, count, attribute, *cost);
@@ -335,11 +353,12 @@ class RowPlanner {
   int first_text_ = 0;
 };
 
-// The platform's screen moved up `rows` rows, blank rows coming in at the bottom.
-void ScrollUp(Picture& picture, int rows, int columns) {
+// The platform's screen moved up `rows` rows, rows of blanks in `attribute` coming in at the
+// bottom.
+void ScrollUp(Picture& picture, int rows, int columns, const Attribute& attribute) {
   const auto shift = static_cast<std::ptrdiff_t>(rows) * columns;
   std::move(picture.cells.begin() + shift, picture.cells.end(), picture.cells.begin());
-  std::fill(picture.cells.end() - shift, picture.cells.end(), Cell{});
+  std::fill(picture.cells.end() - shift, picture.cells.end(), Cell{' ', attribute});
   std::move(picture.known.begin() + shift, picture.known.end(), picture.known.begin());
   std::fill(picture.known.end() - shift, picture.known.end(), true);
 }
@@ -363,6 +382,18 @@ void ApplyRuns(Picture& picture, const std::vector<CellRun>& runs, int columns) 
   }
 }
 
+// The cell at `at` once `runs` are carried out over `before` (empty: not known).
+std::optional<Cell> CellAfter(std::optional<Cell> before, Position at,
+                              const std::vector<CellRun>& runs) {
+  for (const CellRun& run : runs) {
+    const int offset = at.column - run.start.column;
+    if (run.start.row == at.row && offset >= 0 && offset < static_cast<int>(run.cells.size())) {
+      before = run.cells[static_cast<std::size_t>(offset)];
+    }
+  }
+  return before;
+}
+
 // One way of making the update: a scroll or a clear first, then its pieces.
 struct Way {
   Pieces pieces;
@@ -381,7 +412,7 @@ class UpdatePlanner {
   // without the scroll wins.
   Way Choose(const Picture& shown) const {
     if (shown.forgotten || (wanted_.Damage().cleared && !shown.all_known)) {
-      return Repaint();
+      return Repaint(shown);
     }
     const int scrolled_rows = std::min(wanted_.Damage().scrolls, wanted_.Rows());
     std::optional<Way> best;
@@ -397,7 +428,7 @@ class UpdatePlanner {
     const int clear_cost =
         prices_.Colour(pen_.colours, wanted_.ClearedAttribute()) + prices_.Clear();
     if (shown.all_known && best->pieces.Cost() > clear_cost) {
-      Way repaint = Repaint();
+      Way repaint = Repaint(shown);
       if (repaint.pieces.Cost() < best->pieces.Cost()) {
         best = std::move(repaint);
       }
@@ -410,6 +441,7 @@ class UpdatePlanner {
     UpdatePlan plan;
     plan.update.bells = wanted_.Damage().bells;
     plan.update.scrolled_rows = way.scrolled_rows;
+    plan.update.scroll_attribute = wanted_.Damage().scrolled_in;
     plan.update.clear = way.clear;
     plan.update.clear_attribute = wanted_.ClearedAttribute();
     plan.update.runs = way.pieces.TakeRuns();
@@ -419,7 +451,7 @@ class UpdatePlanner {
     if (way.clear) {
       Clear(plan.picture, wanted_.ClearedAttribute());
     } else if (way.scrolled_rows > 0) {
-      ScrollUp(plan.picture, way.scrolled_rows, wanted_.Columns());
+      ScrollUp(plan.picture, way.scrolled_rows, wanted_.Columns(), wanted_.Damage().scrolled_in);
     }
     ApplyRuns(plan.picture, plan.update.runs, wanted_.Columns());
     return plan;
@@ -428,38 +460,89 @@ class UpdatePlanner {
  private:
   Way ScrolledChanges(const Picture& shown, int rows) const {
     Picture scrolled = shown;
-    ScrollUp(scrolled, rows, wanted_.Columns());
+    ScrollUp(scrolled, rows, wanted_.Columns(), wanted_.Damage().scrolled_in);
     return Changes(scrolled, rows);
   }
 
   Way Changes(const Picture& from, int scrolled_rows) const {
-    Way way{Pieces(prices_, pen_), scrolled_rows, false};
-    if (scrolled_rows > 0) {
-      way.pieces.Scroll(scrolled_rows, wanted_.Rows());
+    return EndingOnCursor(from, scrolled_rows, false);
+  }
+
+  // On a cleared screen every blank is in place already.
+  Way Repaint(const Picture& shown) const { return EndingOnCursor(shown, 0, true); }
+
+  // Some terminals draw the cursor in the colours of the blank under it, so that blank shows its
+  // own: where the rest leaves it otherwise, it is written again after the rest or, where that
+  // costs less, before it. Either way the cursor ends on it.
+  Way EndingOnCursor(const Picture& from, int scrolled_rows, bool clear) const {
+    const Position cursor = wanted_.Cursor();
+    Way way = Planned(from, scrolled_rows, clear, false);
+    const std::optional<Cell> shown =
+        CellAfter(CursorCellBefore(from, clear), cursor, way.pieces.Runs());
+    if (!shown || *shown == wanted_.CellAt(cursor)) {
+      way.pieces.End(cursor);
+      return way;
     }
+    AddCursorCell(way.pieces);
+    way.pieces.End(cursor);
+    Way first = Planned(from, scrolled_rows, clear, true);
+    first.pieces.End(cursor);
+    if (first.pieces.Cost() < way.pieces.Cost()) {
+      return first;
+    }
+    return way;
+  }
+
+  // The scroll or the clear, the cell under the cursor first where asked, and the rows.
+  Way Planned(const Picture& from, int scrolled_rows, bool clear, bool cursor_cell_first) const {
+    Way way{Pieces(prices_, pen_), scrolled_rows, clear};
+    if (scrolled_rows > 0) {
+      way.pieces.Scroll(scrolled_rows, wanted_.Rows(), wanted_.Damage().scrolled_in);
+    }
+    if (clear) {
+      way.pieces.Clear(wanted_.ClearedAttribute());
+    }
+    if (cursor_cell_first) {
+      AddCursorCell(way.pieces);
+    }
+    if (clear) {
+      AddRepaintRuns(way.pieces);
+    } else {
+      AddRowChanges(way.pieces, from);
+    }
+    return way;
+  }
+
+  void AddRowChanges(Pieces& pieces, const Picture& from) const {
     for (int row = 1; row <= wanted_.Rows(); ++row) {
       const RowView view = ViewOf(wanted_, from, row);
       if (from.all_known && view.LooksAsWanted()) {
         continue;  // most updates change a row or two
       }
-      way.pieces.Add(RowPlanner(view, way.pieces).Take());
+      pieces.Add(RowPlanner(view, pieces).Take());
     }
-    way.pieces.End(wanted_.Cursor());
-    return way;
   }
 
-  // On a cleared screen every blank is in place already.
-  Way Repaint() const {
-    Way way{Pieces(prices_, pen_), 0, true};
-    const Attribute& attribute = wanted_.ClearedAttribute();
-    way.pieces.Clear(attribute);
-    const BlankRow cleared(wanted_.Columns(), attribute);
+  void AddRepaintRuns(Pieces& pieces) const {
+    const BlankRow cleared(wanted_.Columns(), wanted_.ClearedAttribute());
     for (int row = 1; row <= wanted_.Rows(); ++row) {
-      AddChangedRuns(way.pieces, ViewOf(wanted_, row, cleared.cells, cleared.known.begin()), 1,
+      AddChangedRuns(pieces, ViewOf(wanted_, row, cleared.cells, cleared.known.begin()), 1,
                      wanted_.Columns());
     }
-    way.pieces.End(wanted_.Cursor());
-    return way;
+  }
+
+  void AddCursorCell(Pieces& pieces) const {
+    pieces.StartRun(wanted_.Cursor());
+    pieces.Append(wanted_.CellAt(wanted_.Cursor()), true);
+  }
+
+  // What the platform shows under the cursor before the runs (empty: not known).
+  std::optional<Cell> CursorCellBefore(const Picture& from, bool clear) const {
+    if (clear) {
+      return Cell{' ', wanted_.ClearedAttribute()};
+    }
+    const std::size_t at = CellIndex(wanted_.Cursor(), wanted_.Columns());
+    return from.known[at] ? std::optional(from.cells[at]) : std::nullopt;
   }
 
   const ScreenModel& wanted_;

@@ -32,7 +32,7 @@ class PlatformScreen {
     for (int row = 0; row < update.scrolled_rows; ++row) {
       cells_.erase(cells_.begin(), cells_.begin() + columns_);
       cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-                    console::Cell{});
+                    console::Cell{' ', update.scroll_attribute});
     }
     if (update.clear) {
       cells_.assign(cells_.size(), console::Cell{' ', update.clear_attribute});

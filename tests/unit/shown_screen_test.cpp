@@ -388,7 +388,7 @@ const UpdateCase kUpdateCases[] = {
                      s.Draw(" ");
                      s.Move(5, 3);
                    }},
-        .sent = Sent{.runs = {{.start = {2, 3}, .text = "         ", .erase = true}},
+        .sent = Sent{.runs = {{.start = {1, 3}, .text = kBlankRow, .erase = true}},
                      .cursor = {5, 3}},
         .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
     },

@@ -37,7 +37,7 @@ class ConsolePort final : public PlatformPort {
 
  private:
   void RingBells(int count);
-  bool ScrollUp(int rows);
+  bool ScrollUp(int rows, WORD attribute);
   bool ClearWindow(WORD attribute);
   bool WriteRun(const CellRun& run);
   bool EraseRun(const CellRun& run);

@@ -195,14 +195,16 @@ TEST_F(ConsoleBytesTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
   console.ClearScreen();
   console.PutLine("new");
   console.Pause(milliseconds{0});
-  // The background is never changed; the old text's rest is erased in the colour of the clear.
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H\x1b[93mnew\x1b[K\r\n"});
+  // The background is never changed; the old text's rest is erased in the colour of the clear, and
+  // the blank the cursor ends on, written first, is yellow too.
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[93m \x1b[Hnew\x1b[K\r\n"});
   EXPECT_EQ(terminal.Screen().Row(1), "new");
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
   }
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 93);
   EXPECT_FALSE(terminal.Screen().At(1, 1).blink);
+  EXPECT_EQ(terminal.Screen().At(1, 2).foreground, 93);
 }
 
 // A screen that comes back as a difference (a message's row blanked) leaves the message's colour
@@ -387,7 +389,7 @@ TEST_F(ConsoleBytesTest, RowThatOnlyGoesBlankIsErased) {
   terminal.ForgetWrites();
   draw_menu();
   console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A \b"});
+  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A \r"});
   EXPECT_EQ(terminal.Screen().Row(16), "");
   EXPECT_EQ(terminal.Screen().At(33, 16).foreground, 93);
   EXPECT_EQ(terminal.Screen().Row(14), std::string(30, ' ') + "(X) Choice");

@@ -270,6 +270,13 @@ TEST_F(ConsolePortTest, ScrollingMovesEveryRowUpAndBringsInBlankRows) {
   }
   EXPECT_EQ(CellAt(5, 25).Char.UnicodeChar, L'z') << "runs come after the scroll";
 
+  ScreenUpdate scroll_in_colour;
+  scroll_in_colour.scrolled_rows = 1;
+  scroll_in_colour.scroll_attribute = Attribute{14, false};
+  ASSERT_TRUE(port_->Show(scroll_in_colour));
+  EXPECT_EQ(CellAt(1, 25).Char.UnicodeChar, L' ');
+  EXPECT_EQ(CellAt(1, 25).Attributes & 0xFF, 0x1E) << "the row comes in in the scroll's colour";
+
   ScreenUpdate scroll_all;
   scroll_all.scrolled_rows = 40;
   ASSERT_TRUE(port_->Show(scroll_all));
