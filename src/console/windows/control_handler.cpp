@@ -8,8 +8,8 @@
 namespace console {
 
 // A break before the console is open, or after it closed, is not the program's to act on, nor may
-// it end the program some other way: it is ignored. The system's demand to stop waits for a
-// change to a file to finish (EndHold).
+// it end the program some other way: it is ignored. The system's demand that the program end waits
+// for a change to a file to finish (EndHold).
 BOOL WINAPI HandleControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
