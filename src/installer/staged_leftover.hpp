@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/line_editor.hpp"
 #include "installer/installer_state.hpp"
+#include "installer/module_entry.hpp"
 
 namespace installer {
 
 // The most an interrupted append can leave behind its mark: the line end given to a text that
-// lacks one and the longest entry (two answers as long as the console takes), less the byte
-// that the mark stands on.
-inline constexpr std::size_t kLongestStagedLeftover =
-    2 + 2 * console::LineBuffer::kMaxLength + ModuleExe.size() + 3 + 2 + CodedName.size() + 2 - 1;
+// lacks one and the longest entry, less the byte that the mark stands on.
+inline constexpr std::size_t kLongestStagedLeftover = ListLineEnd.size() + LongestEntry() - 1;
 
 // A power failure loses whole sectors of a write whose new size reached the disk: they read
 // as zero bytes.

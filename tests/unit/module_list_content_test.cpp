@@ -1,6 +1,6 @@
 // The append's bytes for every kind of list end, on real files of the platform's own file system:
 // where the text ends (marks, a leftover of an interrupted install, what a power failure leaves),
-// and the line end a text without one gets.
+// the line end a text without one gets, and the lists refused for a mark before the text's end.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ constexpr std::string_view kHostDir = "C:\\VURN";
 struct ContentCase {
   const char* name;
   std::string old_bytes;
-  std::string kept_text;  // what stands before the entry afterwards
+  // What stands before the entry afterwards; none where a mark stands before the text's end, so
+  // that the list is refused and left as it was.
+  std::optional<std::string> kept_text;
 };
 // A fresh directory for the list, named by the moment.
 class ListContentTest : public ::testing::Test, public ::testing::WithParamInterface<ContentCase> {
@@ -54,13 +56,22 @@ class ListContentTest : public ::testing::Test, public ::testing::WithParamInter
 
 void PrintTo(const ContentCase& content, std::ostream* out) { *out << content.name; }
 
-TEST_P(ListContentTest, EntryFollowsTheText) {
-  WriteBytes(List(), GetParam().old_bytes);
+TEST_P(ListContentTest, EntryFollowsTheTextOrTheListIsRefused) {
+  const ContentCase& content = GetParam();
+  WriteBytes(List(), content.old_bytes);
   const InstallerState state{std::string(kHostDir), "D:\\ADDON", true, 'I'};
 
-  EXPECT_EQ(AppendModuleEntry(List().string(), BuildModuleEntry(state)), std::nullopt);
+  const auto fault = AppendModuleEntry(List().string(), BuildModuleEntry(state));
 
-  EXPECT_EQ(ReadBytes(List()), GetParam().kept_text + ExpectedEntry("D:\\ADDON", kHostDir));
+  if (content.kept_text) {
+    EXPECT_EQ(fault, std::nullopt);
+    EXPECT_EQ(ReadBytes(List()), *content.kept_text + ExpectedEntry("D:\\ADDON", kHostDir));
+  } else {
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->error_number, kInvalidData);
+    EXPECT_EQ(fault->place, StopPlace::kMarkInText);
+    EXPECT_EQ(ReadBytes(List()), content.old_bytes);
+  }
 }
 
 const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
@@ -103,6 +114,26 @@ const std::string kZerosInsideASector = [] {
   return list;
 }();
 
+// A note of another tool behind a mark: up to the end of the mark's sector, then zero bytes,
+// 211 bytes in all.
+const std::string kNoteThenZeroBytes =
+    kBeforeSectors + "\x1a" + std::string(61, 'n') + std::string(150, '\0');
+// A note that names the program file, behind a mark, up to the end of the list's first page.
+const std::string kNoteAtAPage = [] {
+  std::string note = "Moved to D:\\NEW\\QUIMBREL.EXE * see page 12 of the manual";
+  note.resize(4096 - 3965, '.');
+  return EndedText(3964) + "\x1a" + note;
+}();
+// Text of 9000 bytes with a mark where the list's second block of 4096 bytes begins, or where its
+// first ends.
+std::string WithMarkAt(std::size_t at) {
+  std::string list = EndedText(9000);
+  list[at] = '\x1a';
+  return list;
+}
+const std::string kMarkInSecondBlock = WithMarkAt(4096);
+const std::string kMarkEndingFirstBlock = WithMarkAt(4095);
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
     ::testing::Values(
@@ -112,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kLines + "\x1a"
                              "old\r\n\x1a\x1a",
                     kLines},
-        ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
-                    kLines + "\x1a" + EndedText(200)},
+        ContentCase{"MarkOnlyBeforeTheLast128BytesIsRefused", kLines + "\x1a" + EndedText(200),
+                    std::nullopt},
         ContentCase{"EmptyList", "", ""},
         ContentCase{"MarkAsFirstByteOfShortList",
                     "\x1a"
@@ -128,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"MarkFirstOfLast128AfterUnendedLine",
                     std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
                     std::string(200, 'u') + "\r\n"},
-        // The leftover of an install killed before its entry joined the text gives
-        // way, however far back its mark; nothing else behind a mark that far does.
+        // The leftover of an install killed before its entry joined the text gives way, however
+        // far back its mark; behind a mark that far, anything else has the list refused.
         ContentCase{"LeftoverAfterLineEnd", kLines + Leftover(false, kLongest, kLongHost), kLines},
         ContentCase{"LeftoverAfterUnendedLine", "C:\\OLD" + Leftover(true, kLongest, kLongHost),
                     "C:\\OLD\r\n"},
@@ -138,24 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"LongestLeftoverBehindALongList",
                     std::string(3000, 'u') + Leftover(true, kLongest, kLongest),
                     std::string(3000, 'u') + "\r\n"},
-        ContentCase{"ForeignMarkFarFromTheEnd", kLines + "\x1a" + EndedText(300),
-                    kLines + "\x1a" + EndedText(300)},
-        ContentCase{"LeftoverFollowedByAnotherByte",
-                    kLines + Leftover(false, kLongest, kLongHost) + "x",
-                    kLines + Leftover(false, kLongest, kLongHost) + "x\r\n"},
-        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGets",
-                    "C:\\OLD" + Leftover(false, kLongest, kLongHost),
-                    "C:\\OLD" + Leftover(false, kLongest, kLongHost)},
-        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGets",
-                    kLines + Leftover(true, kLongest, kLongHost),
-                    kLines + Leftover(true, kLongest, kLongHost)},
-        ContentCase{"AnswerLongerThanTheConsoleTakes",
-                    kLines + Leftover(false, kLongest + "a", kLongHost),
-                    kLines + Leftover(false, kLongest + "a", kLongHost)},
-        ContentCase{"ControlByteInAnAnswer", kLines + Leftover(false, kLongest, kLongHost + "\t"),
-                    kLines + Leftover(false, kLongest, kLongHost + "\t")},
+        ContentCase{"ForeignMarkFarFromTheEndIsRefused", kLines + "\x1a" + EndedText(300),
+                    std::nullopt},
+        ContentCase{"LeftoverFollowedByAnotherByteIsRefused",
+                    kLines + Leftover(false, kLongest, kLongHost) + "x", std::nullopt},
+        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGetsIsRefused",
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost), std::nullopt},
+        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGetsIsRefused",
+                    kLines + Leftover(true, kLongest, kLongHost), std::nullopt},
+        ContentCase{"AnswerLongerThanTheConsoleTakesIsRefused",
+                    kLines + Leftover(false, kLongest + "a", kLongHost), std::nullopt},
+        ContentCase{"ControlByteInAnAnswerIsRefused",
+                    kLines + Leftover(false, kLongest, kLongHost + "\t"), std::nullopt},
         // What a power failure leaves: the mark lost at the very end, sectors of the leftover
-        // lost, or a write cut short at a page by a kill; only those shapes give way.
+        // lost, or a write cut short at a page by a kill; behind a mark, only those shapes give
+        // way.
         ContentCase{"LostMarkAfterLineEnd", kLines + std::string(1, '\0'), kLines},
         ContentCase{"LostMarkAfterUnendedLine", "C:\\OLD" + std::string(1, '\0'), "C:\\OLD\r\n"},
         ContentCase{"LostMarkIsTheWholeList", std::string(1, '\0'), ""},
@@ -169,9 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                     WithSectorLost(WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0),
                                    kBeforeSectors.size() + 1, 1),
                     kBeforeSectors},
-        ContentCase{"ZeroBytesInsideASectorStay", kZerosInsideASector, kZerosInsideASector},
+        ContentCase{"ZeroBytesInsideASectorAreRefused", kZerosInsideASector, std::nullopt},
         ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
-        ContentCase{"LeftoverCutShortElsewhereStays", kCutElsewhere, kCutElsewhere + "\r\n"}),
+        ContentCase{"LeftoverCutShortElsewhereIsRefused", kCutElsewhere, std::nullopt},
+        // Foreign bytes of exactly the shape an interrupted install leaves give way as well: a
+        // note up to a sector's end, then zero bytes, as an answer whose later sectors were lost;
+        // a note naming the program file, ending at a page, as a write a kill stopped there.
+        ContentCase{"ForeignNoteUpToASectorsEndThenZeroBytes", kNoteThenZeroBytes, kBeforeSectors},
+        ContentCase{"ForeignNoteNamingTheProgramEndingAtAPage", kNoteAtAPage, EndedText(3964)},
+        // A mark anywhere before the text's end hides whatever follows it from the game.
+        ContentCase{"MarkBeforeAnotherToolsTextIsRefused", EndedText(600) + "\x1a" + EndedText(200),
+                    std::nullopt},
+        ContentCase{"MarkFarBackAndAmongTheLast128IsRefused",
+                    kLines + "\x1a" + EndedText(300) + "\x1a" + "old", std::nullopt},
+        ContentCase{"MarkFarBackAndBeforeALostMarkIsRefused",
+                    kLines + "\x1a" + EndedText(300) + std::string(1, '\0'), std::nullopt},
+        ContentCase{"MarkBeforeALeftoverIsRefused",
+                    "\x1a" + kLines + Leftover(false, kLongest, kLongHost), std::nullopt},
+        ContentCase{"MarkAtTheStartOfASecondBlockIsRefused", kMarkInSecondBlock, std::nullopt},
+        ContentCase{"MarkAsTheLastByteOfTheFirstBlockIsRefused", kMarkEndingFirstBlock,
+                    std::nullopt}),
     [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
 
 }  // namespace

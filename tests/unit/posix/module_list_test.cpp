@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,10 +162,10 @@ TEST_F(ModuleListTest, HostDirOutsideAsciiFindsItsUtf8Directory) {
             ExpectedEntry("D:\\ADDON", typed));
 }
 
-// A list of a gibibyte, nearly all of it a hole: the install reads only its end
-// and copies none of it, so it stays the same file with next to nothing
-// allocated.
-TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
+// A list of a gibibyte, nearly all of it a hole: the install reads it through once for a mark
+// before its end, in blocks, so that its memory does not grow with the list, and copies none of
+// it, so it stays the same file with next to nothing allocated.
+TEST_F(ModuleListTest, HugeListIsReadInBlocksAndNotCopied) {
   constexpr off_t kGibibyte = off_t{1} << 30;
   { std::ofstream create(List(), std::ios::binary); }
   fs::resize_file(List(), static_cast<std::uintmax_t>(kGibibyte) - 2);
@@ -181,12 +182,21 @@ TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
     io >> key >> value;  // rchar: bytes this process has read so far
     return value;
   };
+  const auto peak_memory_kib = [] {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
   const InstallerState state = StateFor("D:\\ADDON");
   const long long read_before = read_so_far();
+  const long peak_before = peak_memory_kib();
 
   EXPECT_EQ(Install(state), std::nullopt);
 
-  EXPECT_LT(read_so_far() - read_before, 4096);
+  const long long read = read_so_far() - read_before;
+  EXPECT_GE(read, kGibibyte);
+  EXPECT_LT(read, kGibibyte + 65536);
+  EXPECT_LT(peak_memory_kib() - peak_before, 16 * 1024);
   struct stat after {};
   ASSERT_EQ(stat(List().c_str(), &after), 0);
   const std::string entry = ExpectedEntry("D:\\ADDON", state.HostDir);
@@ -355,6 +365,108 @@ TEST_F(NonRegularListTest, BlockDevice) {
   ioctl(loop, LOOP_CLR_FD, 0);
   close(loop);
   EXPECT_TRUE(ReadBytes(backing) == disk_bytes) << "the device's bytes changed";
+}
+
+// Another process with a read lease on the list, as an NFS server's delegation of the list to a
+// client, or Samba's oplock, takes one. Told of the lease's break by its signal, it lets go
+// `let_go_after` later; told nothing, or with no time given, it keeps the lease until the test
+// ends, which the kernel allows for far longer than an install waits.
+class LeaseHolder {
+ public:
+  LeaseHolder(const fs::path& list, std::optional<std::chrono::milliseconds> let_go_after) {
+    int ready[2];
+    int release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      sigset_t lease_break;
+      sigemptyset(&lease_break);
+      sigaddset(&lease_break, SIGIO);
+      sigprocmask(SIG_BLOCK, &lease_break, nullptr);  // taken below, never by default
+      const int fd = open(list.c_str(), O_RDONLY);
+      if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) _exit(1);
+      (void)!write(ready[1], "!", 1);
+      if (let_go_after) {
+        if (sigwaitinfo(&lease_break, nullptr) != SIGIO) _exit(2);
+        const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(*let_go_after);
+        timespec left{static_cast<time_t>(pause.count() / 1000000000),
+                      static_cast<long>(pause.count() % 1000000000)};
+        while (nanosleep(&left, &left) != 0) {
+        }
+        if (fcntl(fd, F_SETLEASE, F_UNLCK) != 0) _exit(3);
+      }
+      char byte = 0;
+      (void)!read(release[0], &byte, 1);  // end of file once the test lets go
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_fd_ = release[1];
+    char byte = 0;
+    held_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~LeaseHolder() { End(); }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  bool held() const { return held_; }
+
+  // Ends the holder; 0 when it did all it was told to, its lease's break included.
+  int End() {
+    if (release_fd_ < 0) return exit_code_;
+    close(release_fd_);
+    release_fd_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_code_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_fd_ = -1;
+  bool held_ = false;
+  int exit_code_ = -1;
+};
+
+// A lease refuses the install's open until its holder lets go: the install waits for that as for
+// a lock, and then installs.
+TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
+  WriteBytes(List(), kLines);
+  LeaseHolder holder(List(), std::chrono::seconds(1));
+  ASSERT_TRUE(holder.held()) << "no lease on this file system";
+  const InstallerState state = StateFor("D:\\ADDON");
+  const auto start = std::chrono::steady_clock::now();
+
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(1));
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  EXPECT_EQ(holder.End(), 0) << "the holder was not told of the break, or could not let go";
+  EXPECT_EQ(ReadBytes(List()), kLines + ExpectedEntry("D:\\ADDON", state.HostDir));
+}
+
+// A holder that does not let go keeps the list from the install for the whole wait, which then
+// ends as a lock violation with the list as it was.
+TEST_F(ModuleListTest, LeaseNeverLetGoIsALockViolation) {
+  WriteBytes(List(), kLines);
+  const LeaseHolder holder(List(), std::nullopt);
+  ASSERT_TRUE(holder.held()) << "no lease on this file system";
+  const auto start = std::chrono::steady_clock::now();
+
+  const auto fault = Install(StateFor("D:\\ADDON"));
+
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, kLockViolation);
+  EXPECT_EQ(fault->place, StopPlace::kOpenList);
+  EXPECT_GE(waited, std::chrono::milliseconds(4900));
+  EXPECT_LT(waited, std::chrono::seconds(7));
+  EXPECT_EQ(ReadBytes(List()), kLines);
 }
 
 // The install needs two descriptors of the list: room for none or for one alone is refused
