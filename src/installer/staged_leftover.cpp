@@ -65,22 +65,36 @@ bool LostOnlyInWholeSectors(std::string_view bytes, std::int64_t offset) {
   return true;
 }
 
+// The part of `after_mark` in the mark's own block; `offset` is that of its first byte, so the
+// mark stands at offset - 1.
+std::string_view InMarksBlock(std::string_view after_mark, std::int64_t offset) {
+  const auto in_block = static_cast<std::size_t>(kBlockBytes - 1 - (offset - 1) % kBlockBytes);
+  return after_mark.substr(0, in_block);
+}
+
 }  // namespace
 
 bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool needs_line_end) {
-  if (after_mark.empty() || after_mark.size() > kLongestStagedLeftover ||
-      !LostOnlyInWholeSectors(after_mark, offset)) {
+  if (after_mark.empty() || after_mark.size() > kLongestStagedLeftover) {
     return false;
   }
+  const std::string_view seen = InMarksBlock(after_mark, offset);
+  if (!LostOnlyInWholeSectors(seen, offset)) {
+    return false;
+  }
+  if (seen.empty()) {
+    return true;
+  }
   const bool may_end_early =
+      seen.size() < after_mark.size() ||
       (offset + static_cast<std::int64_t>(after_mark.size())) % kPageBytes == 0;
   if (needs_line_end) {
-    return (after_mark.front() == '\n' || after_mark.front() == kLost) &&
-           MatchesParts(after_mark.substr(1), kEntryParts, may_end_early);
+    return (seen.front() == '\n' || seen.front() == kLost) &&
+           MatchesParts(seen.substr(1), kEntryParts, may_end_early);
   }
   // The mark stands where the line's first byte was. A backslash in its place fits both ways the
   // line can begin: a module directory's first character, or the program file's own backslash.
-  return MatchesParts(std::string(ModuleExe.substr(0, 1)) + std::string(after_mark), kEntryParts,
+  return MatchesParts(std::string(ModuleExe.substr(0, 1)) + std::string(seen), kEntryParts,
                       may_end_early);
 }
 

@@ -324,8 +324,8 @@ TEST_F(InstallEndToEnd, SecondConfigurationReplacesBothAnswers) {
 
 struct FailureCase {
   const char* name;
-  bool with_list;
-  std::string host_dir;  // "@" stands for the test's directory
+  const std::string* list;  // none: no list at all
+  std::string host_dir;     // "@" stands for the test's directory
   std::optional<unsigned> user;
   std::string report;
   int exit_code;
@@ -338,8 +338,8 @@ class InstallFailure : public InstallEndToEnd, public ::testing::WithParamInterf
 TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   const FailureCase& failure = GetParam();
   if (failure.user && geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
-  if (failure.with_list) {
-    WriteBytes(List(), kEndedList);
+  if (failure.list) {
+    WriteBytes(List(), *failure.list);
     fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   std::string host_dir = failure.host_dir;
@@ -364,22 +364,29 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   EXPECT_EQ(ColoursOf(*session, 15, 1, 31), Repeated(std::to_string(kMenuChoiceColour) + " ", 31));
   EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)));
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
-  EXPECT_EQ(fs::exists(List()), failure.with_list);
-  if (failure.with_list) {
-    EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(fs::exists(List()), failure.list != nullptr);
+  if (failure.list) {
+    EXPECT_EQ(ReadBytes(List()), *failure.list);
   }
 }
 
+// Another tool's text behind a mark further back than the last 128 bytes: the game reads the list
+// only up to that mark, so an entry behind it would never be seen.
+const std::string kForeignMarkList =
+    std::string(598, 'L') + "\r\n\x1a" + std::string(198, 'o') + "\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, InstallFailure,
-    ::testing::Values(FailureCase{"NoList", false, "@", std::nullopt,
+    ::testing::Values(FailureCase{"NoList", nullptr, "@", std::nullopt,
                                   "Runtime error 002 at 0000:0020.", 2},
-                      FailureCase{"NoDirectory", true, "@/MISSING", std::nullopt,
+                      FailureCase{"NoDirectory", &kEndedList, "@/MISSING", std::nullopt,
                                   "Runtime error 003 at 0000:0010.", 3},
-                      FailureCase{"DrivePrefix", true, "C:\\VURN", std::nullopt,
+                      FailureCase{"DrivePrefix", &kEndedList, "C:\\VURN", std::nullopt,
                                   "Runtime error 015 at 0000:0011.", 15},
-                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", true, "@", kNobody,
-                                  "Runtime error 005 at 0000:0020.", 5}),
+                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", &kEndedList, "@", kNobody,
+                                  "Runtime error 005 at 0000:0020.", 5},
+                      FailureCase{"MarkBeforeTheTextsEnd", &kForeignMarkList, "@", std::nullopt,
+                                  "Runtime error 013 at 0000:0023.", 13}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 struct InjectedFault {
@@ -549,11 +556,19 @@ void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
 class CrashDuringInstall : public InstallEndToEnd,
                            public ::testing::WithParamInterface<CrashCase> {};
 
+// Whether `shown` is `text` followed by the stale bytes of a block new to the file, as a power
+// failure may leave in the mark's place when the text ends where a block does.
+bool IsTextAndStaleBytes(const std::string& shown, const std::string& text) {
+  return text.size() % 4096 == 0 && shown.size() > text.size() && shown.starts_with(text) &&
+         shown.find_first_not_of('A', text.size()) == std::string::npos;
+}
+
 // One install's calls on the list are recorded; from them, every content that a power failure
 // at any moment may leave on the disk (see CrashStates for the model). In each, the game sees
-// the old text, the old text with the whole entry, or at worst the old text and one zero byte;
-// and the next install, run on it, leaves the old text, the first entry if it was seen, then its
-// own, and nothing else.
+// the old text, the old text with the whole entry, or at worst the old text and one zero byte, or
+// where the text ends at a block's end, the old text and stale bytes in the mark's place, which
+// nothing can keep out; and the next install, run on it, leaves the old text, the first entry if
+// it was seen (or those stale bytes), then its own, and nothing else.
 TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   const std::string& list = GetParam().list;
@@ -579,19 +594,26 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
     SCOPED_TRACE(std::to_string(state.size()) + " bytes, " +
                  std::to_string(std::count(state.begin(), state.end(), '\0')) + " of them zero");
     const std::string shown = TextOf(state);
-    EXPECT_TRUE(shown == text_before || shown == text_after || shown == text_before + '\0')
+    const bool stale_text = IsTextAndStaleBytes(shown, text_before);
+    EXPECT_TRUE(shown == text_before || shown == text_after || shown == text_before + '\0' ||
+                stale_text)
         << shown.size() << " bytes of text";
     WriteBytes(List(), state);
     const auto next = Start();
     EXPECT_TRUE(Install(*next));
-    const std::string kept = shown == text_after ? text_after : text_before + line_end;
+    const std::string kept = shown == text_after ? text_after
+                             : stale_text        ? shown + "\r\n"
+                                                 : text_before + line_end;
     EXPECT_EQ(ReadBytes(List()), kept + Entry());
   }
 }
 
 // Lists whose end lies a few bytes before a sector's end, so that the entry's bytes fall into
-// two sectors.
+// two sectors; one whose entry's bytes fall into a block the list did not have, and one whose text
+// ends where a block ends, so that the mark itself falls into a new one.
 const std::string kLongerList = Repeated(kEndedList, 11);
+const std::string kBeforeABlock = std::string(3998, 'L') + "\r\n";
+const std::string kBlockLong = std::string(4094, 'L') + "\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Lists, CrashDuringInstall,
     ::testing::Values(CrashCase{"EndsWithLineEnd", kLongerList},
@@ -599,7 +621,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"MarkWithJunkBehind", kLongerList + "\x1a" + std::string(100, 'j')},
                       CrashCase{"LeftoverOfAKilledInstall",
                                 kLongerList + "\x1a" +
-                                    ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)}),
+                                    ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)},
+                      CrashCase{"EntryIntoANewBlock", kBeforeABlock},
+                      CrashCase{"MarkIntoANewBlock", kBlockLong}),
     [](const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; });
 
 // Two installers configured for different modules and released within a moment of each other,

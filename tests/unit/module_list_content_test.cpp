@@ -114,6 +114,12 @@ const std::string kZerosInsideASector = [] {
   return list;
 }();
 
+// `list` with every byte from `from` on read as the old data of a block given to the file.
+std::string WithStaleFrom(std::string list, std::size_t from) {
+  std::fill(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), 'A');
+  return list;
+}
+
 // A note of another tool behind a mark: up to the end of the mark's sector, then zero bytes,
 // 211 bytes in all.
 const std::string kNoteThenZeroBytes =
@@ -200,6 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"ZeroBytesInsideASectorAreRefused", kZerosInsideASector, std::nullopt},
         ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
         ContentCase{"LeftoverCutShortElsewhereIsRefused", kCutElsewhere, std::nullopt},
+        // Past the mark's own block of 4096 bytes, what stands may be the old data of a block
+        // that the file system gave the list for the entry; within it, it must fit the entry.
+        ContentCase{"LeftoverWithStaleBytesPastTheMarksBlock",
+                    WithStaleFrom(EndedText(4000) + Leftover(false, kLongest, kLongHost), 4096),
+                    EndedText(4000)},
+        ContentCase{"MarkEndingItsBlockThenStaleBytes",
+                    EndedText(4095) + "\x1a" + std::string(200, 'A'), EndedText(4095)},
+        ContentCase{"ForeignBytesInTheMarksBlockBeforeStaleOnesAreRefused",
+                    WithStaleFrom(EndedText(4000) + "\x1a" + EndedText(10) + EndedText(190), 4096),
+                    std::nullopt},
         // Foreign bytes of exactly the shape an interrupted install leaves give way as well: a
         // note up to a sector's end, then zero bytes, as an answer whose later sectors were lost;
         // a note naming the program file, ending at a page, as a write a kill stopped there.
