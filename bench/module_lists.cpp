@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -44,14 +45,16 @@ void ResetList(const ListDirectory& list) {
   const off_t dense_part = list.size <= off_t{1} << 20 ? list.size : line;
   for (off_t at = list.size - dense_part; at < list.size; at += line)
     WriteLineAt(fd, at, list.list);
-  if (ftruncate(fd, list.size) != 0 || close(fd) != 0) throw ListError("cannot size", list.list);
+  // On the disk before the step, so that the step's flushes carry only its own bytes.
+  if (ftruncate(fd, list.size) != 0 || fsync(fd) != 0 || close(fd) != 0)
+    throw ListError("cannot size", list.list);
 }
 
-// Reads the whole file once, a block at a time, as the install looks through the text.
+// Reads the whole file once, 64 KiB at a time, as the install looks through the text.
 bool ReadThrough(int fd, off_t size) {
-  char block[4096];
+  std::vector<char> block(64 * 1024);
   for (off_t at = 0; at < size;) {
-    const ssize_t got = pread(fd, block, sizeof block, at);
+    const ssize_t got = pread(fd, block.data(), block.size(), at);
     if (got <= 0) return false;
     at += got;
   }

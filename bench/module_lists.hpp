@@ -22,7 +22,7 @@ void ResetList(const ListDirectory& list);
 void RemoveListDirectory(const ListDirectory& list);
 
 // The install step's file work done directly, as the least it can cost on this file system: open,
-// read the whole list in blocks of 4 KiB, append an entry, flush to the disk, close. Milliseconds;
+// read the whole list in blocks of 64 KiB, append an entry, flush to the disk, close. Milliseconds;
 // the list is reset afterwards.
 double TimeDirectAppend(const ListDirectory& list);
 

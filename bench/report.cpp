@@ -150,7 +150,8 @@ void AddBytesReadRow(ResultsTable& table, const std::string& figure,
     row.push_back(reads[list].max < 0 ? "—" : FormatSummary(reads[list], 0));
     meets = meets && reads[list].max <= sizes[list] + kListEndBytes;
   }
-  row.insert(row.end(), {"—", "—", "≤ size + " + FormatLimit(kListEndBytes), meets ? "yes" : "no"});
+  row.insert(row.end(), {"—", "—", "≤ size + " + std::to_string(static_cast<int>(kListEndBytes)),
+                         meets ? "yes" : "no"});
   table.AddRow(row);
 }
 
@@ -167,7 +168,7 @@ std::string InstallTable(const Samples& samples) {
                 FormatSummary(Summarise(medium.install_ms), 2),
                 FormatSummary(Summarise(large.install_ms), 2), FormatSummary(medium_ratio, 2),
                 FormatSummary(large_ratio, 2),
-                "1 MiB / 1 KiB ≤ " + FormatLimit(kMediumListRatioLimit),
+                "1 MiB / 1 KiB " + FormatLimit(kMediumListRatioLimit),
                 FormatVerdict(medium_ratio.median, kMediumListRatioLimit)});
   table.AddRow(
       {"Same file work done directly, ms (reference)",

@@ -36,6 +36,10 @@ class ListFile {
 
   int Measure(std::int64_t& size);
 
+  // How much of the list one read through it takes at a time: each platform's own, as large as
+  // its memory allows, since each read is a system call.
+  static const std::int64_t kReadBlockBytes;
+
   // Fills `bytes` from `offset` on; at the end of the file it keeps what it got (it shrinks).
   int ReadAt(std::int64_t offset, std::string& bytes);
 

@@ -16,7 +16,6 @@ constexpr char kEndOfFileMark = 26;
 constexpr std::string_view kMarkAlone(&kEndOfFileMark, 1);
 constexpr std::size_t kSearchedBytes = 128;  // a mark among these ends the text, whatever follows
 constexpr std::size_t kTailBytes = 512;      // the one block read of the list's end
-constexpr std::int64_t kTextBlockBytes = 4096;  // what the look through the text reads at once
 // Any mark that may end the text, and the byte before it, lie within the block: in a longer list
 // the mark is never the block's first byte.
 static_assert(kTailBytes > kSearchedBytes && kTailBytes > kLongestStagedLeftover + 1);
@@ -97,7 +96,8 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
 std::optional<FileFault> RefuseMarkInText(ListFile& list, std::int64_t text_end) {
   std::string block;
   for (std::int64_t at = 0; at < text_end; at += static_cast<std::int64_t>(block.size())) {
-    block.assign(static_cast<std::size_t>(std::min(kTextBlockBytes, text_end - at)), '\0');
+    block.assign(static_cast<std::size_t>(std::min(ListFile::kReadBlockBytes, text_end - at)),
+                 '\0');
     if (auto fault = ReadFault(list.ReadAt(at, block), StopPlace::kReadListText)) {
       return fault;
     }
@@ -231,6 +231,8 @@ std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::st
   if (auto fault = RefuseMarkInText(list, end.text_end)) {
     return fault;
   }
+  // Reading changed nothing, so until here an end from outside may take the program at once, even
+  // in the middle of a long list; from the first write on, it waits until the list is closed.
   const console::EndHold hold;
   if (auto fault = WriteEntry(list, end, StagedEntry(entry, end))) {
     RestoreList(list, end);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "installer/installer_state.hpp"
+#include "installer/list_file.hpp"
 #include "installer/module_list.hpp"
 #include "support/file_bytes.hpp"
 
@@ -22,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::EndedText;
 using testing_support::ExpectedEntry;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -74,7 +77,6 @@ TEST_P(ListContentTest, EntryFollowsTheTextOrTheListIsRefused) {
   }
 }
 
-const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kJunk(120, 'j');
 
 // What an append leaves when it is killed before its entry joins the text: a mark where it wrote
@@ -130,26 +132,26 @@ const std::string kNoteAtAPage = [] {
   note.resize(4096 - 3965, '.');
   return EndedText(3964) + "\x1a" + note;
 }();
-// Text of 9000 bytes with a mark where the list's second block of 4096 bytes begins, or where its
-// first ends.
-std::string WithMarkAt(std::size_t at) {
-  std::string list = EndedText(9000);
-  list[at] = '\x1a';
+// Text of two read blocks and a bit with a mark where the list's second read block begins, or
+// where its first ends.
+std::string WithMarkAt(std::int64_t at) {
+  std::string list = EndedText(static_cast<std::size_t>(2 * ListFile::kReadBlockBytes + 100));
+  list[static_cast<std::size_t>(at)] = '\x1a';
   return list;
 }
-const std::string kMarkInSecondBlock = WithMarkAt(4096);
-const std::string kMarkEndingFirstBlock = WithMarkAt(4095);
+const std::string kMarkInSecondBlock = WithMarkAt(ListFile::kReadBlockBytes);
+const std::string kMarkEndingFirstBlock = WithMarkAt(ListFile::kReadBlockBytes - 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
     ::testing::Values(
-        ContentCase{"EndsWithLineEnd", kLines, kLines},
-        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+        ContentCase{"EndsWithLineEnd", kOldList, kOldList},
+        ContentCase{"MarkAsLastByte", kOldList + "\x1a", kOldList},
         ContentCase{"SeveralMarksCutAtTheFirst",
-                    kLines + "\x1a"
-                             "old\r\n\x1a\x1a",
-                    kLines},
-        ContentCase{"MarkOnlyBeforeTheLast128BytesIsRefused", kLines + "\x1a" + EndedText(200),
+                    kOldList + "\x1a"
+                               "old\r\n\x1a\x1a",
+                    kOldList},
+        ContentCase{"MarkOnlyBeforeTheLast128BytesIsRefused", kOldList + "\x1a" + EndedText(200),
                     std::nullopt},
         ContentCase{"EmptyList", "", ""},
         ContentCase{"MarkAsFirstByteOfShortList",
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
         ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
         ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
-        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
+        ContentCase{"TailAfterMarkLongerThanEntry", kOldList + "\x1a" + kJunk, kOldList},
         ContentCase{"MarkFirstOfLast128AfterLineEnd",
                     EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
         ContentCase{"MarkFirstOfLast128AfterUnendedLine",
@@ -167,34 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(200, 'u') + "\r\n"},
         // The leftover of an install killed before its entry joined the text gives way, however
         // far back its mark; behind a mark that far, anything else has the list refused.
-        ContentCase{"LeftoverAfterLineEnd", kLines + Leftover(false, kLongest, kLongHost), kLines},
+        ContentCase{"LeftoverAfterLineEnd", kOldList + Leftover(false, kLongest, kLongHost),
+                    kOldList},
         ContentCase{"LeftoverAfterUnendedLine", "C:\\OLD" + Leftover(true, kLongest, kLongHost),
                     "C:\\OLD\r\n"},
-        ContentCase{"LeftoverOfAnEmptyModuleDir", kLines + Leftover(false, "", kLongest), kLines},
+        ContentCase{"LeftoverOfAnEmptyModuleDir", kOldList + Leftover(false, "", kLongest),
+                    kOldList},
         ContentCase{"LeftoverIsTheWholeList", Leftover(false, kLongest, kLongHost), ""},
         ContentCase{"LongestLeftoverBehindALongList",
                     std::string(3000, 'u') + Leftover(true, kLongest, kLongest),
                     std::string(3000, 'u') + "\r\n"},
-        ContentCase{"ForeignMarkFarFromTheEndIsRefused", kLines + "\x1a" + EndedText(300),
+        ContentCase{"ForeignMarkFarFromTheEndIsRefused", kOldList + "\x1a" + EndedText(300),
                     std::nullopt},
         ContentCase{"LeftoverFollowedByAnotherByteIsRefused",
-                    kLines + Leftover(false, kLongest, kLongHost) + "x", std::nullopt},
+                    kOldList + Leftover(false, kLongest, kLongHost) + "x", std::nullopt},
         ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGetsIsRefused",
                     "C:\\OLD" + Leftover(false, kLongest, kLongHost), std::nullopt},
         ContentCase{"LeftoverWithALineEndAnEndedLineNeverGetsIsRefused",
-                    kLines + Leftover(true, kLongest, kLongHost), std::nullopt},
+                    kOldList + Leftover(true, kLongest, kLongHost), std::nullopt},
         ContentCase{"AnswerLongerThanTheConsoleTakesIsRefused",
-                    kLines + Leftover(false, kLongest + "a", kLongHost), std::nullopt},
+                    kOldList + Leftover(false, kLongest + "a", kLongHost), std::nullopt},
         ContentCase{"ControlByteInAnAnswerIsRefused",
-                    kLines + Leftover(false, kLongest, kLongHost + "\t"), std::nullopt},
+                    kOldList + Leftover(false, kLongest, kLongHost + "\t"), std::nullopt},
         // What a power failure leaves: the mark lost at the very end, sectors of the leftover
         // lost, or a write cut short at a page by a kill; behind a mark, only those shapes give
         // way.
-        ContentCase{"LostMarkAfterLineEnd", kLines + std::string(1, '\0'), kLines},
+        ContentCase{"LostMarkAfterLineEnd", kOldList + std::string(1, '\0'), kOldList},
         ContentCase{"LostMarkAfterUnendedLine", "C:\\OLD" + std::string(1, '\0'), "C:\\OLD\r\n"},
         ContentCase{"LostMarkIsTheWholeList", std::string(1, '\0'), ""},
-        ContentCase{"TwoZeroBytesAtTheEndStay", kLines + std::string(2, '\0'),
-                    kLines + std::string(2, '\0') + "\r\n"},
+        ContentCase{"TwoZeroBytesAtTheEndStay", kOldList + std::string(2, '\0'),
+                    kOldList + std::string(2, '\0') + "\r\n"},
         ContentCase{"LeftoverWithItsFirstSectorLost",
                     WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0), kBeforeSectors},
         ContentCase{"LeftoverWithItsLastSectorLost",
@@ -225,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"MarkBeforeAnotherToolsTextIsRefused", EndedText(600) + "\x1a" + EndedText(200),
                     std::nullopt},
         ContentCase{"MarkFarBackAndAmongTheLast128IsRefused",
-                    kLines + "\x1a" + EndedText(300) + "\x1a" + "old", std::nullopt},
+                    kOldList + "\x1a" + EndedText(300) + "\x1a" + "old", std::nullopt},
         ContentCase{"MarkFarBackAndBeforeALostMarkIsRefused",
-                    kLines + "\x1a" + EndedText(300) + std::string(1, '\0'), std::nullopt},
+                    kOldList + "\x1a" + EndedText(300) + std::string(1, '\0'), std::nullopt},
         ContentCase{"MarkBeforeALeftoverIsRefused",
-                    "\x1a" + kLines + Leftover(false, kLongest, kLongHost), std::nullopt},
+                    "\x1a" + kOldList + Leftover(false, kLongest, kLongHost), std::nullopt},
         ContentCase{"MarkAtTheStartOfASecondBlockIsRefused", kMarkInSecondBlock, std::nullopt},
         ContentCase{"MarkAsTheLastByteOfTheFirstBlockIsRefused", kMarkEndingFirstBlock,
                     std::nullopt}),

@@ -76,6 +76,8 @@ int TryOpen(const std::string& name, int& fd) {
 
 }  // namespace
 
+const std::int64_t ListFile::kReadBlockBytes = 64 * 1024;
+
 // A name that is no regular file is refused before it is opened, since opening some devices
 // acts on them (a tape rewinds, a modem line is raised); the open itself neither waits for a
 // pipe's other end nor takes a terminal as the program's own, and what was opened is checked

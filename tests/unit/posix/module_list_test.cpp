@@ -42,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::EndedText;
 using testing_support::ExpectedEntry;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -96,13 +97,11 @@ class ModuleListTest : public ::testing::Test {
   fs::path directory_;
 };
 
-const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
-
 TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
   const std::string module_dir = "M:\\" + std::string(123, 'm');
   const fs::path host = directory_ / std::string(126 - directory_.string().size() - 1, 'h');
   fs::create_directory(host);
-  WriteBytes(host / ListFileName, kLines);
+  WriteBytes(host / ListFileName, kOldList);
   const InstallerState state{host.string(), module_dir, true, 'I'};
   ASSERT_EQ(module_dir.size(), 126u);
   ASSERT_EQ(state.HostDir.size(), 126u);
@@ -111,33 +110,33 @@ TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
 
   const std::string entry = ExpectedEntry(module_dir, state.HostDir);
   EXPECT_EQ(entry.size(), 126u + 126u + 57u);
-  EXPECT_EQ(ReadBytes(host / ListFileName), kLines + entry);
+  EXPECT_EQ(ReadBytes(host / ListFileName), kOldList + entry);
 }
 
 TEST_F(ModuleListTest, TwoInstallsGiveTwoEntries) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   const InstallerState state = StateFor("D:\\ADDON\\");
 
   EXPECT_EQ(Install(state), std::nullopt);
   EXPECT_EQ(Install(state), std::nullopt);
 
   const std::string entry = ExpectedEntry("D:\\ADDON\\", state.HostDir);
-  EXPECT_EQ(ReadBytes(List()), kLines + entry + entry);
+  EXPECT_EQ(ReadBytes(List()), kOldList + entry + entry);
 }
 
 TEST_F(ModuleListTest, EmptyAnswersUseTheListInTheWorkingDirectory) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::current_path(directory_);
 
   EXPECT_EQ(Install(InstallerState{"", "", true, 'I'}), std::nullopt);
 
   EXPECT_EQ(fs::current_path(), directory_);
   EXPECT_EQ(ReadBytes(List()),
-            kLines + "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
+            kOldList + "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
 }
 
 TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::create_directory(directory_ / "GAME");
   WriteBytes(directory_ / "GAME" / ListFileName, "");
   ASSERT_EQ(Install(StateFor("D:\\ADDON")), std::nullopt);
@@ -245,7 +244,7 @@ TEST_P(FaultTest, NothingChangesAndTheFaultIsNamed) {
 
 const auto kNothing = [](const fs::path&) {};
 const auto kWithList = [](const fs::path& directory) {
-  WriteBytes(directory / ListFileName, kLines);
+  WriteBytes(directory / ListFileName, kOldList);
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +268,7 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to switch users";
   fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   const int error = InstallInChild(
@@ -279,7 +278,7 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
       StateFor("D:\\ADDON"));
 
   EXPECT_EQ(error, 5);
-  EXPECT_EQ(ReadBytes(List()), kLines);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // Anything but a regular file in the list's place, reached through a symbolic link or not, is
@@ -350,7 +349,7 @@ TEST_F(NonRegularListTest, BlockDevice) {
   close(control);
   ASSERT_GE(number, 0) << std::strerror(errno);
   const fs::path backing = directory_ / "DISK.IMG";
-  const std::string disk_bytes = kLines + std::string(4096 - kLines.size(), 'd');
+  const std::string disk_bytes = kOldList + std::string(4096 - kOldList.size(), 'd');
   WriteBytes(backing, disk_bytes);
   const std::string device = "/dev/loop" + std::to_string(number);
   const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
@@ -435,7 +434,7 @@ class LeaseHolder {
 // A lease refuses the install's open until its holder lets go: the install waits for that as for
 // a lock, and then installs.
 TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   LeaseHolder holder(List(), std::chrono::seconds(1));
   ASSERT_TRUE(holder.held()) << "no lease on this file system";
   const InstallerState state = StateFor("D:\\ADDON");
@@ -447,13 +446,13 @@ TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
   EXPECT_GE(waited, std::chrono::seconds(1));
   EXPECT_LT(waited, std::chrono::seconds(4));
   EXPECT_EQ(holder.End(), 0) << "the holder was not told of the break, or could not let go";
-  EXPECT_EQ(ReadBytes(List()), kLines + ExpectedEntry("D:\\ADDON", state.HostDir));
+  EXPECT_EQ(ReadBytes(List()), kOldList + ExpectedEntry("D:\\ADDON", state.HostDir));
 }
 
 // A holder that does not let go keeps the list from the install for the whole wait, which then
 // ends as a lock violation with the list as it was.
 TEST_F(ModuleListTest, LeaseNeverLetGoIsALockViolation) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   const LeaseHolder holder(List(), std::nullopt);
   ASSERT_TRUE(holder.held()) << "no lease on this file system";
   const auto start = std::chrono::steady_clock::now();
@@ -466,13 +465,13 @@ TEST_F(ModuleListTest, LeaseNeverLetGoIsALockViolation) {
   EXPECT_EQ(fault->place, StopPlace::kOpenList);
   EXPECT_GE(waited, std::chrono::milliseconds(4900));
   EXPECT_LT(waited, std::chrono::seconds(7));
-  EXPECT_EQ(ReadBytes(List()), kLines);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // The install needs two descriptors of the list: room for none or for one alone is refused
 // before anything is read.
 TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
 
   for (const int room : {0, 1}) {
     SCOPED_TRACE(std::to_string(room) + " free descriptors");
@@ -487,25 +486,25 @@ TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
         StateFor("D:\\ADDON"));
 
     EXPECT_EQ(error, 4);
-    EXPECT_EQ(ReadBytes(List()), kLines);
+    EXPECT_EQ(ReadBytes(List()), kOldList);
   }
 }
 
 // The file size limit lets the entry's first bytes in and refuses the rest: a full disk too.
 TEST_F(ModuleListTest, FileSizeLimitCountsAsAFullDisk) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
 
   const int error = InstallInChild(
       [] {
         signal(SIGXFSZ, SIG_IGN);  // as the program does at start, so the write fails instead
-        const auto size = static_cast<rlim_t>(kLines.size() + 10);
+        const auto size = static_cast<rlim_t>(kOldList.size() + 10);
         const rlimit limit{size, size};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
       },
       StateFor("D:\\ADDON"));
 
   EXPECT_EQ(error, kDiskFull);
-  EXPECT_EQ(ReadBytes(List()), kLines);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // Mount namespaces are per process: once this process has its own, nothing it
@@ -588,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
 
 TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
-  WriteBytes(disk_ / ListFileName, kLines);
+  WriteBytes(disk_ / ListFileName, kOldList);
   ASSERT_EQ(mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
 
@@ -597,7 +596,7 @@ TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, 150);
   EXPECT_EQ(fault->place, StopPlace::kOpenList);
-  EXPECT_EQ(ReadBytes(disk_ / ListFileName), kLines);
+  EXPECT_EQ(ReadBytes(disk_ / ListFileName), kOldList);
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 constexpr const char* kListName = "3RDPARTY.DAT";
 const std::string kEntry = "C:\\ADDON\\QUIMBREL.EXE * C:\\GAME\r\n`5T`#h`5e\r\n";
-const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 
 // Another program's handle of the file, holding the whole of it locked while it
 // lives.
@@ -166,7 +166,7 @@ TEST_F(WindowsListFileTest, OffsetsPastFourGibibytes) {
 }
 
 TEST_F(WindowsListFileTest, LockHeldByAnotherIsALockViolationAfterTheWait) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   ListFile list;
@@ -180,7 +180,7 @@ TEST_F(WindowsListFileTest, LockHeldByAnotherIsALockViolationAfterTheWait) {
 }
 
 TEST_F(WindowsListFileTest, LockReleasedWithinTheWaitIsTaken) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   ListFile list;
@@ -196,7 +196,7 @@ TEST_F(WindowsListFileTest, LockReleasedWithinTheWaitIsTaken) {
 }
 
 TEST_F(WindowsListFileTest, LockIsKeptUntilTheClose) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   ListFile list;
   ASSERT_EQ(list.Open(kListName, 1s), 0);
   ASSERT_EQ(list.Lock(), 0);
@@ -206,14 +206,14 @@ TEST_F(WindowsListFileTest, LockIsKeptUntilTheClose) {
 }
 
 TEST_F(WindowsListFileTest, AppendToAListLockedThroughoutIsError33AndChangesNothing) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   const std::optional<FileFault> fault = AppendModuleEntry(kListName, kEntry);
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, 33);
   EXPECT_EQ(fault->place, StopPlace::kLockList);
-  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // A small file system of the host's, mounted by the test run (it needs root)
