@@ -52,7 +52,7 @@ void ResetList(const ListDirectory& list) {
 
 // Reads the whole file once, 64 KiB at a time, as the install looks through the text.
 bool ReadThrough(int fd, off_t size) {
-  std::vector<char> block(64 * 1024);
+  std::vector<char> block(std::size_t{64} * 1024);
   for (off_t at = 0; at < size;) {
     const ssize_t got = pread(fd, block.data(), block.size(), at);
     if (got <= 0) return false;

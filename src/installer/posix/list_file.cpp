@@ -76,7 +76,7 @@ int TryOpen(const std::string& name, int& fd) {
 
 }  // namespace
 
-const std::int64_t ListFile::kReadBlockBytes = 64 * 1024;
+const std::int64_t ListFile::kReadBlockBytes = std::int64_t{64} * 1024;
 
 // A name that is no regular file is refused before it is opened, since opening some devices
 // acts on them (a tape rewinds, a modem line is raised); the open itself neither waits for a

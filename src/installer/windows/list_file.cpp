@@ -44,7 +44,7 @@ int TryLock(HANDLE file) {
 
 }  // namespace
 
-const std::int64_t ListFile::kReadBlockBytes = 64 * 1024;
+const std::int64_t ListFile::kReadBlockBytes = std::int64_t{64} * 1024;
 
 // Others may read and write the list meanwhile, as on POSIX: the lock is what
 // holds installers off. A device or a pipe in the list's place is no list. The duplicate is a

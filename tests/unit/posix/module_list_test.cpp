@@ -366,6 +366,32 @@ TEST_F(NonRegularListTest, BlockDevice) {
   EXPECT_TRUE(ReadBytes(backing) == disk_bytes) << "the device's bytes changed";
 }
 
+// The holder's side: takes the lease, says so on `ready_fd`, lets go once told of its break and
+// `let_go_after` has passed, and ends at the end of file on `release_fd`.
+[[noreturn]] void HoldLease(const fs::path& list,
+                            std::optional<std::chrono::milliseconds> let_go_after, int ready_fd,
+                            int release_fd) {
+  sigset_t lease_break;
+  sigemptyset(&lease_break);
+  sigaddset(&lease_break, SIGIO);
+  sigprocmask(SIG_BLOCK, &lease_break, nullptr);  // taken below, never by default
+  const int fd = open(list.c_str(), O_RDONLY);
+  if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) _exit(1);
+  (void)!write(ready_fd, "!", 1);
+  if (let_go_after) {
+    if (sigwaitinfo(&lease_break, nullptr) != SIGIO) _exit(2);
+    const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(*let_go_after);
+    timespec left{static_cast<time_t>(pause.count() / 1000000000),
+                  static_cast<long>(pause.count() % 1000000000)};
+    while (nanosleep(&left, &left) != 0) {
+    }
+    if (fcntl(fd, F_SETLEASE, F_UNLCK) != 0) _exit(3);
+  }
+  char byte = 0;
+  (void)!read(release_fd, &byte, 1);
+  _exit(0);
+}
+
 // Another process with a read lease on the list, as an NFS server's delegation of the list to a
 // client, or Samba's oplock, takes one. Told of the lease's break by its signal, it lets go
 // `let_go_after` later; told nothing, or with no time given, it keeps the lease until the test
@@ -380,25 +406,7 @@ class LeaseHolder {
     if (pid_ == 0) {
       close(ready[0]);
       close(release[1]);
-      sigset_t lease_break;
-      sigemptyset(&lease_break);
-      sigaddset(&lease_break, SIGIO);
-      sigprocmask(SIG_BLOCK, &lease_break, nullptr);  // taken below, never by default
-      const int fd = open(list.c_str(), O_RDONLY);
-      if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) _exit(1);
-      (void)!write(ready[1], "!", 1);
-      if (let_go_after) {
-        if (sigwaitinfo(&lease_break, nullptr) != SIGIO) _exit(2);
-        const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(*let_go_after);
-        timespec left{static_cast<time_t>(pause.count() / 1000000000),
-                      static_cast<long>(pause.count() % 1000000000)};
-        while (nanosleep(&left, &left) != 0) {
-        }
-        if (fcntl(fd, F_SETLEASE, F_UNLCK) != 0) _exit(3);
-      }
-      char byte = 0;
-      (void)!read(release[0], &byte, 1);  // end of file once the test lets go
-      _exit(0);
+      HoldLease(list, let_go_after, ready[1], release[0]);
     }
     close(ready[1]);
     close(release[0]);
