@@ -419,6 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFailure,
     ::testing::Values(InjectedFault{"ReadingTheEnd", "pread64:error=EIO:when=1", &kMarkedList,
                                     "Runtime error 161 at 0000:0022.", 161},
+                      InjectedFault{"ReadingTheTextThrough", "pread64:error=EIO:when=2",
+                                    &kMarkedList, "Runtime error 161 at 0000:0027.", 161},
                       InjectedFault{"WritingTheMark", "pwrite64:error=EIO:when=1", &kOldList,
                                     "Runtime error 160 at 0000:0025.", 160},
                       InjectedFault{"CuttingTheOldTail", "ftruncate:error=EIO:when=1", &kMarkedList,
