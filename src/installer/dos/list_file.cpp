@@ -92,7 +92,8 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
 
 int ListFile::Lock() {
   return WaitForLock(
-      wait_until_, [this] { return TryLock(handle_); }, [](int code) { return code == kLockViolation; });
+      wait_until_, [this] { return TryLock(handle_); },
+      [](int code) { return code == kLockViolation; });
 }
 
 int ListFile::Measure(std::int64_t& size) {
