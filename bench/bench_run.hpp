@@ -24,7 +24,7 @@ struct Options {
 struct Setting {
   Options options;
   std::string scratch;
-  ListDirectory menu_directory, small_list, large_list, main_event_game;
+  ListDirectory menu_directory, small_list, medium_list, large_list, main_event_game;
   std::vector<std::string> reference;
   std::string strace;
   std::string file_system;
@@ -61,10 +61,10 @@ struct ReferenceSamples {
 
 struct Samples {
   MenuSamples installer, floor;
-  InstallSamples small_list, large_list;
+  InstallSamples small_list, medium_list, large_list;
   ScreenSamples screens;
   ReferenceSamples reference;
-  double traced_reads = -1;
+  double traced_reads = -1;        // of the install on the 1 MiB list
   ConsoleUpdates console_updates;  // in this process, one run
 };
 

@@ -119,7 +119,7 @@ class CountingConsolePort final : public console::PlatformPort {
     if (update.clear) calls += prices_.Clear();
     for (const console::CellRun& run : update.runs) {
       calls += run.erase ? prices_.Erase(run.start, static_cast<int>(run.cells.size())).value_or(0)
-                         : prices_.Run();
+                         : prices_.RunStart();
     }
     costs_.Add(calls);
     return true;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kShortIterations = 3;
 constexpr off_t kSmallList = 1024;
+constexpr off_t kMediumList = off_t{1} << 20;
 constexpr off_t kLargeList = off_t{1} << 30;
 
 void PrintUsage() {
@@ -117,6 +118,7 @@ Setting PrepareSetting(const Options& options) {
   setting.file_system = DescribeFileSystem(setting.scratch);
   setting.menu_directory = MakeListDirectory(setting.scratch, "menu", kSmallList);
   setting.small_list = MakeListDirectory(setting.scratch, "list-1KiB", kSmallList);
+  setting.medium_list = MakeListDirectory(setting.scratch, "list-1MiB", kMediumList);
   setting.large_list = MakeListDirectory(setting.scratch, "list-1GiB", kLargeList);
   setting.main_event_game =
       MakeListDirectory(setting.scratch, std::string(kMainEventGame), kSmallList);
@@ -130,6 +132,7 @@ Setting PrepareSetting(const Options& options) {
 void RemoveSetting(const Setting& setting) {
   RemoveListDirectory(setting.menu_directory);
   RemoveListDirectory(setting.small_list);
+  RemoveListDirectory(setting.medium_list);
   RemoveListDirectory(setting.large_list);
   RemoveListDirectory(setting.main_event_game);
   rmdir(setting.scratch.c_str());
@@ -150,8 +153,10 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
   for (int turn = 0; turn < 2; ++turn) {
     if ((turn == 0) == installer_first) {
       samples.installer.Add(RunMenuSession({setting.options.installer}, menus));
-      if (!setting.options.menu_only)
+      if (!setting.options.menu_only) {
         MeasureInstall(setting, setting.small_list, samples.small_list);
+        MeasureInstall(setting, setting.medium_list, samples.medium_list);
+      }
     } else {
       samples.floor.Add(RunMenuSession({setting.options.floor}, menus));
       if (!setting.options.menu_only)
@@ -183,10 +188,10 @@ Samples RunAll(const Setting& setting) {
   }
   if (!setting.strace.empty() && !setting.options.menu_only) {
     RunStage("the list's reads under strace", [&] {
-      ResetList(setting.large_list);
+      ResetList(setting.medium_list);
       samples.traced_reads =
           CountListReadsByTrace(setting.strace, setting.options.installer,
-                                setting.large_list.directory, setting.large_list.list);
+                                setting.medium_list.directory, setting.medium_list.list);
     });
   }
   return samples;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -41,21 +42,32 @@ void ResetList(const ListDirectory& list) {
   const int fd = open(list.list.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw ListError("cannot open", list.list);
   const auto line = static_cast<off_t>(kListLine.size());
-  const off_t dense_part = list.size <= 64 * off_t{1024} ? list.size : line;
+  const off_t dense_part = list.size <= off_t{1} << 20 ? list.size : line;
   for (off_t at = list.size - dense_part; at < list.size; at += line)
     WriteLineAt(fd, at, list.list);
-  if (ftruncate(fd, list.size) != 0 || close(fd) != 0) throw ListError("cannot size", list.list);
+  // On the disk before the step, so that the step's flushes carry only its own bytes.
+  if (ftruncate(fd, list.size) != 0 || fsync(fd) != 0 || close(fd) != 0)
+    throw ListError("cannot size", list.list);
+}
+
+// Reads the whole file once, 64 KiB at a time, as the install looks through the text.
+bool ReadThrough(int fd, off_t size) {
+  std::vector<char> block(std::size_t{64} * 1024);
+  for (off_t at = 0; at < size;) {
+    const ssize_t got = pread(fd, block.data(), block.size(), at);
+    if (got <= 0) return false;
+    at += got;
+  }
+  return true;
 }
 
 double TimeDirectAppend(const ListDirectory& list) {
   const std::string entry(57, 'e');
-  char tail[512];
   const auto started = std::chrono::steady_clock::now();
   const int fd = open(list.list.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) throw ListError("cannot open", list.list);
   struct stat status {};
-  const bool done = fstat(fd, &status) == 0 &&
-                    pread(fd, tail, sizeof tail, status.st_size - off_t{sizeof tail}) > 0 &&
+  const bool done = fstat(fd, &status) == 0 && ReadThrough(fd, status.st_size) &&
                     pwrite(fd, entry.data(), entry.size(), status.st_size) ==
                         static_cast<ssize_t>(entry.size()) &&
                     fsync(fd) == 0;

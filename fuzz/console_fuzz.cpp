@@ -126,7 +126,7 @@ class Emulator {
         if (left) {
           RequireForeign(at, *left);
         } else {
-          RequireCell(at, model.CellAt(at));
+          RequireCell(at, model.CellAt(at), at == model.Cursor());
         }
       }
     }
@@ -142,8 +142,10 @@ class Emulator {
   }
 
  private:
-  // A blank looks the same in every colour; no cell may show a background or reverse video.
-  void RequireCell(Position at, const console::Cell& wanted) const {
+  // A blank looks the same in every colour but under the cursor, which some terminals draw in its
+  // cell's colour (the emulator erases in the foreground in force, as they do); no cell may show a
+  // background or reverse video.
+  void RequireCell(Position at, const console::Cell& wanted, bool under_cursor) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{at.row - 1, at.column - 1}, &cell);
     const std::uint32_t glyph = GlyphIn(cell);
@@ -156,12 +158,15 @@ class Emulator {
     if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || cell.attrs.reverse != 0) {
       Fail(PlaceOf(at) + " shows a background or reverse video");
     }
-    if (wanted_glyph == ' ') {
+    if (wanted_glyph == ' ' && !under_cursor) {
       return;
     }
     if (ForegroundOf(cell) != ForegroundOf(wanted.attribute)) {
       Fail(PlaceOf(at) + " the foreground is " + std::to_string(ForegroundOf(cell)) +
            ", the model's " + std::to_string(ForegroundOf(wanted.attribute)));
+    }
+    if (wanted_glyph == ' ') {
+      return;  // an erased blank keeps no blink
     }
     if ((cell.attrs.blink != 0) != wanted.attribute.blink) {
       Fail(PlaceOf(at) + " the blink is " + std::to_string(cell.attrs.blink) + ", not the model's");

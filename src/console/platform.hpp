@@ -10,7 +10,31 @@
 namespace console {
 
 // What the start sequence and the program's ends need of the operating system, each platform
-// carrying it in its own folder. One owner for each process-wide setting it touches.
+// carrying it in its own folder. One owner for each process-wide setting it touches:
+//
+// | Setting           | POSIX (console/posix/)            | Windows (console/windows/)        |
+// |-------------------|-----------------------------------|-----------------------------------|
+// | demands that the  | end_signals: SIGTERM, SIGHUP end  | control_handler (set by           |
+// | program end       | with 255; SIGPIPE, SIGXFSZ        | platform.cpp): close, logoff,     |
+// |                   | ignored                           | shutdown                          |
+// | the device        | none: the call fails              | platform.cpp: SetErrorMode        |
+// | question          |                                   |                                   |
+// | the break key     | tty_port: SIGINT, the interrupt   | break_watch: the flag and the     |
+// |                   | key moved to Ctrl-\; waking_byte: | wake event, set by                |
+// |                   | its pipe                          | control_handler (Ctrl-Break,      |
+// |                   |                                   | Ctrl-C) and console_port          |
+// |                   |                                   | (Ctrl-Break's key record)         |
+// | the display's     | terminal_guard keeps the saved    | console_modes: the input and      |
+// | modes             | and the raw termios; tty_port     | output modes, saved and set       |
+// |                   | sets them                         |                                   |
+// | modes back on a   | terminal_guard: the fatal         | console_modes: the unhandled      |
+// | crash             | signals, std::terminate           | exception filter, std::terminate  |
+// | stop and continue | job_control: SIGTSTP, SIGCONT,    | none; a new window size is an     |
+// |                   | SIGWINCH                          | input event (console_port)        |
+// | ends held off     | end_hold.cpp: SIGTERM, SIGHUP,    | end_hold.cpp: an event the        |
+// | (EndHold)         | SIGINT blocked                    | control handler waits for         |
+// | standard output   | platform.cpp: SIGPIPE blocked for | none                              |
+// |                   | WriteStandardStream               |                                   |
 
 // Takes over, for the whole run, the system's demands that the program end now: each ends the
 // program with exit code 255 and no text, after putting the display's pen and modes back. Throws

@@ -32,13 +32,13 @@ struct CellRun {
 
 // What turns the screen as the platform last showed it into the screen the console wants, to be
 // carried out in this order: the beeps; the whole screen moved up `scrolled_rows` rows, each
-// bringing in a blank bottom row; when `clear` is set, every cell blanked in `clear_attribute`;
-// the runs of cells and the erases, in their order; the cursor put at `cursor`. A blank looks the
-// same in every attribute, because the background stays the one found at start, but a terminal may
-// still show the cursor in the colour of the cell under it.
+// bringing in a bottom row of blanks in `scroll_attribute`; when `clear` is set, every cell
+// blanked in `clear_attribute`; the runs of cells and the erases, in their order; the cursor put
+// at `cursor`. Blanks are sent in the attributes they have, though they look the same (LooksSame).
 struct ScreenUpdate {
   int bells = 0;
   int scrolled_rows = 0;
+  Attribute scroll_attribute;
   bool clear = false;
   Attribute clear_attribute;
   std::vector<CellRun> runs;

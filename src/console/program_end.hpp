@@ -2,8 +2,8 @@
 
 namespace console {
 
-// The exit code of every stop that is no failure of the program's own: the break key, the
-// system's demand to stop, a terminal that went away.
+// The exit code of every end that is no failure of the program's own: the break key, the
+// system's demand that the program end, a terminal that went away.
 inline constexpr int kInterruptExitCode = 255;
 
 // The program's single way out. The console calls it after the break message (code 255) and when

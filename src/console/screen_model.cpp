@@ -124,6 +124,7 @@ void ScreenModel::ScrollUp() {
   std::move(written.begin() + row_length, written.end(), written.begin());
   std::fill(written.end() - row_length, written.end(), false);
   ++damage_.scrolls;
+  damage_.scrolled_in = attribute_;
 }
 
 }  // namespace console

@@ -39,12 +39,19 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+inline bool IsBlank(const Cell& cell) { return cell.character == ' '; }
+
+// The background never changes, so a blank looks the same in every attribute; only under the
+// cursor may its colour show, on terminals that draw the cursor in the colour of its cell.
+inline bool LooksSame(const Cell& a, const Cell& b) { return a == b || (IsBlank(a) && IsBlank(b)); }
+
 // What the screen went through since the damage was last forgotten that its cells alone cannot
-// tell: the cells written (where the scrolls since have moved them), the scrolls, whether it was
-// cleared, and the beeps.
+// tell: the cells written (where the scrolls since have moved them), the scrolls and the attribute
+// of the blanks the last one brought in, whether it was cleared, and the beeps.
 struct ScreenDamage {
   std::vector<bool> written;  // row by row
   int scrolls = 0;
+  Attribute scrolled_in = {};
   bool cleared = false;
   int bells = 0;
 };
@@ -69,7 +76,6 @@ class ScreenModel {
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
   Position Cursor() const { return cursor_; }
-  const Attribute& CurrentAttribute() const { return attribute_; }
   // The attribute the last clear blanked the screen in; the start attribute before any clear.
   const Attribute& ClearedAttribute() const { return cleared_attribute_; }
   const Cell& CellAt(Position at) const;

@@ -1,20 +1,18 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "console/platform_port.hpp"
 #include "console/screen_model.hpp"
+#include "console/update_plan.hpp"
 #include "console/update_prices.hpp"
 
 namespace console {
 
-// The screen as the platform last showed it, and the update that turns it into the screen the
-// console wants at the least cost by the platform's prices: the cells that differ, row by row
-// written or erased, after the scroll the console made or without it, or a clear and the cells
-// that are not blank. Until the platform's screen is known (at the start), only cells the console
-// wrote are sent, so what other programs left elsewhere stays; after Forget the whole screen is
-// drawn on a cleared one.
+// The screen as the platform last showed it, with its cursor and colours, turned into the screen
+// the console wants by the cheapest update (PlanUpdate). Until the platform's screen is known (at
+// the start), only cells the console wrote are sent, so what other programs left elsewhere stays;
+// after Forget the whole screen is drawn on a cleared one.
 class ShownScreen {
  public:
   // `prices` outlives the shown screen.
@@ -28,29 +26,12 @@ class ShownScreen {
   std::optional<ScreenUpdate> UpdateTo(ScreenModel& wanted);
 
   // Whether an update has placed the cursor: until then the platform's screen is untouched.
-  bool ShownAnything() const { return cursor_.has_value(); }
-
-  // What the platform shows, as far as it is known.
-  struct Picture {
-    std::vector<Cell> cells;
-    std::vector<bool> known;  // the platform shows `cells` there
-    bool all_known = false;
-  };
+  bool ShownAnything() const { return pen_.cursor.has_value(); }
 
  private:
-  struct Plan;
-  Plan PlanChanges(const ScreenModel& wanted, const Picture& from, int scrolled_rows) const;
-  Plan PlanRepaint(const ScreenModel& wanted) const;
-  Plan PlanCheapest(const ScreenModel& wanted, Picture& scrolled) const;
-  void TakeAsShown(const ScreenUpdate& update, Picture&& scrolled);
-
-  int columns_;
-  int rows_;
   const UpdatePrices* prices_;
   Picture picture_;
-  bool repaint_ = false;  // the next update draws everything on a cleared screen
-  std::optional<Position> cursor_;
-  std::optional<Attribute> colours_;  // in force on the platform after the last update
+  Pen pen_;  // after the last update
 };
 
 }  // namespace console

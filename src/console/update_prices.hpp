@@ -9,7 +9,8 @@ namespace console {
 
 // What each piece of a screen update costs one platform, in its own unit: a terminal pays in
 // bytes, a console written through cell calls in calls. ShownScreen weighs the ways of making the
-// same screen by these prices and sends the cheapest; they need only be right against each other.
+// same screen by these prices and sends the cheapest (PlanUpdate); they need only be right against
+// each other.
 class UpdatePrices {
  public:
   virtual ~UpdatePrices() = default;
@@ -19,16 +20,17 @@ class UpdatePrices {
   virtual int Move(const std::optional<Position>& from, Position to) const = 0;
   // Putting the colours `to` in force where `from` are (empty: not known).
   virtual int Colour(const std::optional<Attribute>& from, const Attribute& to) const = 0;
-  // A run of cells, besides its cells; and one cell's character.
-  virtual int Run() const = 0;
+  // Starting a run of cells, besides its cells; and one cell's character.
+  virtual int RunStart() const = 0;
   virtual int Character(std::uint8_t character) const = 0;
-  // Blanking `count` cells of a row from `first` on with the cursor at EraseAt's cell, where it
+  // Blanking `count` cells of a row from `first` on, with the cursor at CursorForErase, where it
   // stays; empty when the platform has no erase of that shape.
   virtual std::optional<int> Erase(Position first, int count) const = 0;
-  virtual Position EraseAt(Position first, int count) const = 0;
+  virtual Position CursorForErase(Position first, int count) const = 0;
   // Blanking every cell; the cursor stays.
   virtual int Clear() const = 0;
-  // Moving the whole screen up `rows` rows, with the cursor at the bottom row's first cell.
+  // Moving the whole screen up `rows` rows, with the cursor at the bottom row's first cell and the
+  // colours of the rows that come in in force.
   virtual int Scroll(int rows) const = 0;
 };
 

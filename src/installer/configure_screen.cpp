@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "console/line_editor.hpp"
 #include "installer/colours.hpp"
 
 namespace installer {
 namespace {
+
+// The answers come whole from the console's line; what reads entries back relies on the length.
+static_assert(kMaxAnswerLength == console::LineBuffer::kMaxLength);
 
 void AskDirectories(InstallerState& state, console::Console& console) {
   console.ClearScreen();

@@ -22,6 +22,7 @@ struct FileFault {
   StopPlace place;
 };
 
+inline constexpr int kInvalidData = 13;  // a mark in the list's text, before its end
 inline constexpr int kNoSuchDrive = 15;
 inline constexpr int kDiskFull = 101;      // also a write of which the disk took fewer bytes
 inline constexpr int kLockViolation = 33;  // the list stayed locked by another for the whole wait

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ inline constexpr std::string_view CodedName = "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5
 inline constexpr std::string_view EntrySeparator = " * ";
 // What ends each line of the game's list.
 inline constexpr std::string_view ListLineEnd = "\r\n";
+// The most characters an answer can have: what the console's line takes.
+inline constexpr std::size_t kMaxAnswerLength = 126;
 
 // The whole state of one run; it starts empty and is never saved.
 struct InstallerState {

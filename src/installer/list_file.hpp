@@ -22,16 +22,23 @@ class ListFile {
   // descriptor or handle of the same open file as well, for a Close that fails. Anything but a
   // regular file (a device, a pipe, a socket) is refused with the platform's code for access
   // denied, with nothing read from it or written to it; opening it neither waits nor makes it
-  // the program's terminal.
-  int Open(const std::string& name);
+  // the program's terminal. Starts the wait of at most `wait` that the open and the lock share:
+  // where another program's hold on the file (a lease) refuses the open until it lets go, the
+  // open is tried again until then; still refused at the end, it gives the code that
+  // ErrorNumberFor(code, FileOperation::kOpenFile) turns into kLockViolation.
+  int Open(const std::string& name, std::chrono::milliseconds wait);
 
   // Takes an exclusive lock on the whole file that other installers and cooperating tools see,
-  // of every kind they take, and keeps it until Close. While someone else holds it, waits at most
-  // `wait` without spinning; still held after that, gives the code that ErrorNumberFor(code,
-  // FileOperation::kLock) turns into kLockViolation.
-  int Lock(std::chrono::milliseconds wait);
+  // of every kind they take, and keeps it until Close. While someone else holds it, waits without
+  // spinning for what is left of the wait that Open started; still held after that, gives the
+  // code that ErrorNumberFor(code, FileOperation::kLock) turns into kLockViolation.
+  int Lock();
 
   int Measure(std::int64_t& size);
+
+  // How much of the list one read through it takes at a time: each platform's own, as large as
+  // its memory allows, since each read is a system call.
+  static const std::int64_t kReadBlockBytes;
 
   // Fills `bytes` from `offset` on; at the end of the file it keeps what it got (it shrinks).
   int ReadAt(std::int64_t offset, std::string& bytes);
@@ -55,8 +62,9 @@ class ListFile {
   // 0 or the platform's code for what went wrong.
   static int Release(std::intptr_t handle);
 
-  std::intptr_t handle_ = kNoHandle;  // the platform's descriptor or handle
-  std::intptr_t spare_ = kNoHandle;   // a second one of the same open file
+  std::chrono::steady_clock::time_point wait_until_{};  // the end of the open's and lock's wait
+  std::intptr_t handle_ = kNoHandle;                    // the platform's descriptor or handle
+  std::intptr_t spare_ = kNoHandle;                     // a second one of the same open file
 };
 
 }  // namespace installer

@@ -13,9 +13,8 @@ constexpr std::chrono::milliseconds kLongestRetry{50};
 
 }  // namespace
 
-int WaitForLock(std::chrono::milliseconds wait, const std::function<int()>& try_lock,
+int WaitForLock(Clock::time_point deadline, const std::function<int()>& try_lock,
                 const std::function<bool(int)>& is_held_by_another) {
-  const Clock::time_point deadline = Clock::now() + wait;
   std::chrono::milliseconds retry = kFirstRetry;
   for (;;) {
     const int code = try_lock();

@@ -6,6 +6,7 @@
 
 #include "console/end_hold.hpp"
 #include "installer/list_file.hpp"
+#include "installer/module_entry.hpp"
 #include "installer/staged_leftover.hpp"
 
 namespace installer {
@@ -25,7 +26,7 @@ constexpr std::chrono::seconds kLockWait{5};
 struct ListEnd {
   std::int64_t size = 0;        // the old size
   std::int64_t text_end = 0;    // the mark or lost mark that ends the text, or the old size
-  std::string cut_tail;         // the old bytes from text_end on
+  std::string old_tail;         // the old bytes from text_end on
   bool needs_line_end = false;  // the text is not empty and its last byte is no line feed
 };
 
@@ -84,13 +85,34 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
   const std::size_t text_end = TextEndIn(tail, tail_from);
   end.size = tail_from + static_cast<std::int64_t>(tail.size());
   end.text_end = tail_from + static_cast<std::int64_t>(text_end);
-  end.cut_tail = tail.substr(text_end);
+  end.old_tail = tail.substr(text_end);
   end.needs_line_end = NeedsLineEnd(tail, text_end);
   return std::nullopt;
 }
 
+// A mark before the text's end would hide the entry from the game, which reads the list only up
+// to its first mark: the list is left as it is. Read block by block, a list of any size takes the
+// same memory.
+std::optional<FileFault> RefuseMarkInText(ListFile& list, std::int64_t text_end) {
+  std::string block;
+  for (std::int64_t at = 0; at < text_end; at += static_cast<std::int64_t>(block.size())) {
+    block.assign(static_cast<std::size_t>(std::min(ListFile::kReadBlockBytes, text_end - at)),
+                 '\0');
+    if (auto fault = ReadFault(list.ReadAt(at, block), StopPlace::kReadListText)) {
+      return fault;
+    }
+    if (block.find(kEndOfFileMark) != std::string::npos) {
+      return FileFault{kInvalidData, StopPlace::kMarkInText};
+    }
+    if (block.empty()) {
+      break;  // cut meanwhile by a program that takes no lock
+    }
+  }
+  return std::nullopt;
+}
+
 bool HasMarkAtTextEnd(const ListEnd& end) {
-  return !end.cut_tail.empty() && end.cut_tail.front() == kEndOfFileMark;
+  return !end.old_tail.empty() && end.old_tail.front() == kEndOfFileMark;
 }
 
 // Leaves the list as its text followed by a mark alone, on the disk: a mark is written where
@@ -159,7 +181,7 @@ void RestoreList(ListFile& list, const ListEnd& end) {
   if (list.CutAt(kept) != 0 || list.Flush() != 0) {
     return;
   }
-  const std::string_view old_bytes = std::string_view(end.cut_tail).substr(has_mark ? 1 : 0);
+  const std::string_view old_bytes = std::string_view(end.old_tail).substr(has_mark ? 1 : 0);
   if (!old_bytes.empty() && list.WriteAt(kept, old_bytes) == 0) {
     list.Flush();
   }
@@ -174,33 +196,44 @@ std::string StagedEntry(std::string_view entry, const ListEnd& end) {
 }  // namespace
 
 std::string BuildModuleEntry(const InstallerState& state) {
-  std::string entry = state.ModuleDir;
-  entry += ModuleExe;
-  entry += EntrySeparator;
-  entry += state.HostDir;
-  entry += ListLineEnd;
-  entry += CodedName;
-  entry += ListLineEnd;
+  std::string entry;
+  for (const EntryPart& part : kEntryParts) {
+    switch (part.kind) {
+      case EntryPart::Kind::kModuleDir:
+        entry += state.ModuleDir;
+        break;
+      case EntryPart::Kind::kHostDir:
+        entry += state.HostDir;
+        break;
+      case EntryPart::Kind::kText:
+        entry += part.text;
+        break;
+    }
+  }
   return entry;
 }
 
 std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::string_view entry) {
   ListFile list;
-  if (auto fault =
-          FaultFromError(list.Open(file_name), FileOperation::kOpenFile, StopPlace::kOpenList)) {
+  if (auto fault = FaultFromError(list.Open(file_name, kLockWait), FileOperation::kOpenFile,
+                                  StopPlace::kOpenList)) {
     return fault;
   }
   // One install at a time: each measures and reads the list only once the one before has closed
   // it. A stop signal during the wait ends the program with the list untouched.
-  if (auto fault =
-          FaultFromError(list.Lock(kLockWait), FileOperation::kLock, StopPlace::kLockList)) {
+  if (auto fault = FaultFromError(list.Lock(), FileOperation::kLock, StopPlace::kLockList)) {
     return fault;
   }
-  const console::EndHold hold;
   ListEnd end;
   if (auto fault = ReadListEnd(list, end)) {
     return fault;
   }
+  if (auto fault = RefuseMarkInText(list, end.text_end)) {
+    return fault;
+  }
+  // Reading changed nothing, so until here an end from outside may take the program at once, even
+  // in the middle of a long list; from the first write on, it waits until the list is closed.
+  const console::EndHold hold;
   if (auto fault = WriteEntry(list, end, StagedEntry(entry, end))) {
     RestoreList(list, end);
     return fault;

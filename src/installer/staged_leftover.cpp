@@ -3,30 +3,12 @@
 #include <algorithm>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace installer {
 namespace {
 
 constexpr char kLost = '\0';  // a byte of a sector that never reached the disk; stands for any
 constexpr unsigned char kFirstAnswerByte = 32;  // the console takes no control byte into an answer
-
-// One part of an entry: an answer (bytes of the console's line, up to its length), or a text
-// that stands in every entry.
-struct EntryPart {
-  bool is_answer;
-  std::string text;
-};
-
-// A module directory, the program file and separator, a host directory, and the name line.
-const std::vector<EntryPart>& EntryParts() {
-  static const std::vector<EntryPart> parts = {
-      {true, {}},
-      {false, std::string(ModuleExe) + std::string(EntrySeparator)},
-      {true, {}},
-      {false, std::string(ListLineEnd) + std::string(CodedName) + std::string(ListLineEnd)}};
-  return parts;
-}
 
 bool IsAnswerByte(char c) {
   return c == kLost || static_cast<unsigned char>(c) >= kFirstAnswerByte;
@@ -47,7 +29,7 @@ bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, bool
     return false;
   }
   const EntryPart& part = parts.front();
-  if (!part.is_answer) {
+  if (part.kind == EntryPart::Kind::kText) {
     const std::size_t compared = std::min(bytes.size(), part.text.size());
     if (!MatchesText(bytes.substr(0, compared), part.text)) {
       return false;
@@ -60,8 +42,7 @@ bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, bool
     if (MatchesParts(bytes.substr(length), parts.subspan(1), may_end_early)) {
       return true;
     }
-    if (length == console::LineBuffer::kMaxLength || length == bytes.size() ||
-        !IsAnswerByte(bytes[length])) {
+    if (length == kMaxAnswerLength || length == bytes.size() || !IsAnswerByte(bytes[length])) {
       return false;
     }
   }
@@ -84,22 +65,36 @@ bool LostOnlyInWholeSectors(std::string_view bytes, std::int64_t offset) {
   return true;
 }
 
+// The part of `after_mark` in the mark's own block; `offset` is that of its first byte, so the
+// mark stands at offset - 1.
+std::string_view InMarksBlock(std::string_view after_mark, std::int64_t offset) {
+  const auto in_block = static_cast<std::size_t>(kBlockBytes - 1 - (offset - 1) % kBlockBytes);
+  return after_mark.substr(0, in_block);
+}
+
 }  // namespace
 
 bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool needs_line_end) {
-  if (after_mark.empty() || after_mark.size() > kLongestStagedLeftover ||
-      !LostOnlyInWholeSectors(after_mark, offset)) {
+  if (after_mark.empty() || after_mark.size() > kLongestStagedLeftover) {
     return false;
   }
+  const std::string_view seen = InMarksBlock(after_mark, offset);
+  if (!LostOnlyInWholeSectors(seen, offset)) {
+    return false;
+  }
+  if (seen.empty()) {
+    return true;
+  }
   const bool may_end_early =
+      seen.size() < after_mark.size() ||
       (offset + static_cast<std::int64_t>(after_mark.size())) % kPageBytes == 0;
   if (needs_line_end) {
-    return (after_mark.front() == '\n' || after_mark.front() == kLost) &&
-           MatchesParts(after_mark.substr(1), EntryParts(), may_end_early);
+    return (seen.front() == '\n' || seen.front() == kLost) &&
+           MatchesParts(seen.substr(1), kEntryParts, may_end_early);
   }
   // The mark stands where the line's first byte was. A backslash in its place fits both ways the
   // line can begin: a module directory's first character, or the program file's own backslash.
-  return MatchesParts(std::string(ModuleExe.substr(0, 1)) + std::string(after_mark), EntryParts(),
+  return MatchesParts(std::string(ModuleExe.substr(0, 1)) + std::string(seen), kEntryParts,
                       may_end_early);
 }
 

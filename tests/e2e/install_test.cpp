@@ -45,6 +45,7 @@ using testing_support::ExpectedEntry;
 using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectSameModes;
 using testing_support::kMenuChoiceColour;
+using testing_support::kOldList;
 using testing_support::PtySession;
 using testing_support::ReachableCopy;
 using testing_support::ReadBytes;
@@ -104,7 +105,6 @@ const std::string kMarkedList =
     "C:\\OLD\\OLD.EXE * C:\\VURN"
     "\x1a" +
     std::string(100, 'j');
-const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kModuleDir = "D:\\ADDON";
 const std::string kLongModuleDir = "D:\\" + std::string(123, 'm');  // as long as an answer can be
 
@@ -263,14 +263,14 @@ TEST_F(InstallEndToEnd, NotConfiguredSaysSoAndTouchesNothing) {
 }
 
 TEST_F(InstallEndToEnd, InstallsTheEntryAndSaysSo) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const auto session = Start();
 
   ASSERT_TRUE(Install(*session));
 
   EXPECT_EQ(ColoursOf(*session, 16, 33, 41), Repeated(std::to_string(kYellow) + " ", 9));
   EXPECT_EQ(session->Cursor(), std::pair(1, 17));
-  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+  EXPECT_EQ(ReadBytes(List()), kOldList + Entry());
   ASSERT_TRUE(session->WaitFor(
       [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
   session->Send("Q");
@@ -283,7 +283,7 @@ TEST_F(InstallEndToEnd, InstallsTheEntryAndSaysSo) {
 // ioctl), and the word stays up that much longer.
 TEST_F(InstallEndToEnd, InstalledStaysItsWholeTimeAfterItsBytesHaveLeft) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   SessionOptions options;
   options.argv = {kStrace,
                   "-o",
@@ -311,8 +311,8 @@ TEST_F(InstallEndToEnd, InstalledStaysItsWholeTimeAfterItsBytesHaveLeft) {
 TEST_F(InstallEndToEnd, RelativeGameDirectoryFollowsTheInstallBefore) {
   const fs::path game = directory_ / "GAME";
   fs::create_directories(game / "GAME");
-  WriteBytes(game / kListName, kEndedList);
-  WriteBytes(game / "GAME" / kListName, kEndedList);
+  WriteBytes(game / kListName, kOldList);
+  WriteBytes(game / "GAME" / kListName, kOldList);
   const auto session = Start();
   Configure(*session, "GAME", kModuleDir);
   const auto back_at_menu = [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); };
@@ -327,8 +327,8 @@ TEST_F(InstallEndToEnd, RelativeGameDirectoryFollowsTheInstallBefore) {
   EXPECT_EQ(session->WaitForExit(kLongWait), 3);
   EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 003 at 0000:0010. ");
   const std::string entry = ExpectedEntry(kModuleDir, "GAME");
-  EXPECT_EQ(ReadBytes(game / kListName), kEndedList + entry);
-  EXPECT_EQ(ReadBytes(game / "GAME" / kListName), kEndedList + entry);
+  EXPECT_EQ(ReadBytes(game / kListName), kOldList + entry);
+  EXPECT_EQ(ReadBytes(game / "GAME" / kListName), kOldList + entry);
 }
 
 // A second visit to the configuration screen replaces both answers: the install goes into the
@@ -338,7 +338,7 @@ TEST_F(InstallEndToEnd, SecondConfigurationReplacesBothAnswers) {
   const fs::path second_game = directory_ / "SECOND";
   for (const fs::path& game : {first_game, second_game}) {
     fs::create_directory(game);
-    WriteBytes(game / kListName, kEndedList);
+    WriteBytes(game / kListName, kOldList);
   }
   const auto session = Start();
   Configure(*session, first_game.string(), "A:\\FIRST");
@@ -347,15 +347,15 @@ TEST_F(InstallEndToEnd, SecondConfigurationReplacesBothAnswers) {
   session->Send("I");
 
   ASSERT_TRUE(AwaitInstalled(*session));
-  EXPECT_EQ(ReadBytes(first_game / kListName), kEndedList);
+  EXPECT_EQ(ReadBytes(first_game / kListName), kOldList);
   EXPECT_EQ(ReadBytes(second_game / kListName),
-            kEndedList + ExpectedEntry("B:\\SECOND", second_game.string()));
+            kOldList + ExpectedEntry("B:\\SECOND", second_game.string()));
 }
 
 struct FailureCase {
   const char* name;
-  bool with_list;
-  std::string host_dir;  // "@" stands for the test's directory
+  const std::string* list;  // none: no list at all
+  std::string host_dir;     // "@" stands for the test's directory
   std::optional<unsigned> user;
   std::string report;
   int exit_code;
@@ -368,8 +368,8 @@ class InstallFailure : public InstallEndToEnd, public ::testing::WithParamInterf
 TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   const FailureCase& failure = GetParam();
   if (failure.user && geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
-  if (failure.with_list) {
-    WriteBytes(List(), kEndedList);
+  if (failure.list) {
+    WriteBytes(List(), *failure.list);
     fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   std::string host_dir = failure.host_dir;
@@ -394,23 +394,30 @@ TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   EXPECT_EQ(ColoursOf(*session, 15, 1, 31), Repeated(std::to_string(kMenuChoiceColour) + " ", 31));
   EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)));
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
-  EXPECT_EQ(fs::exists(List()), failure.with_list);
-  if (failure.with_list) {
-    EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(fs::exists(List()), failure.list != nullptr);
+  if (failure.list) {
+    EXPECT_EQ(ReadBytes(List()), *failure.list);
   }
   ExpectLaterOutputInOwnColours(*session);
 }
 
+// Another tool's text behind a mark further back than the last 128 bytes: the game reads the list
+// only up to that mark, so an entry behind it would never be seen.
+const std::string kForeignMarkList =
+    std::string(598, 'L') + "\r\n\x1a" + std::string(198, 'o') + "\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, InstallFailure,
-    ::testing::Values(FailureCase{"NoList", false, "@", std::nullopt,
+    ::testing::Values(FailureCase{"NoList", nullptr, "@", std::nullopt,
                                   "Runtime error 002 at 0000:0020.", 2},
-                      FailureCase{"NoDirectory", true, "@/MISSING", std::nullopt,
+                      FailureCase{"NoDirectory", &kOldList, "@/MISSING", std::nullopt,
                                   "Runtime error 003 at 0000:0010.", 3},
-                      FailureCase{"DrivePrefix", true, "C:\\VURN", std::nullopt,
+                      FailureCase{"DrivePrefix", &kOldList, "C:\\VURN", std::nullopt,
                                   "Runtime error 015 at 0000:0011.", 15},
-                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", true, "@", kNobody,
-                                  "Runtime error 005 at 0000:0020.", 5}),
+                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", &kOldList, "@", kNobody,
+                                  "Runtime error 005 at 0000:0020.", 5},
+                      FailureCase{"MarkBeforeTheTextsEnd", &kForeignMarkList, "@", std::nullopt,
+                                  "Runtime error 013 at 0000:0023.", 13}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 struct InjectedFault {
@@ -443,7 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFailure,
     ::testing::Values(InjectedFault{"ReadingTheEnd", "pread64:error=EIO:when=1", &kMarkedList,
                                     "Runtime error 161 at 0000:0022.", 161},
-                      InjectedFault{"WritingTheMark", "pwrite64:error=EIO:when=1", &kEndedList,
+                      InjectedFault{"ReadingTheTextThrough", "pread64:error=EIO:when=2",
+                                    &kMarkedList, "Runtime error 161 at 0000:0027.", 161},
+                      InjectedFault{"WritingTheMark", "pwrite64:error=EIO:when=1", &kOldList,
                                     "Runtime error 160 at 0000:0025.", 160},
                       InjectedFault{"CuttingTheOldTail", "ftruncate:error=EIO:when=1", &kMarkedList,
                                     "Runtime error 160 at 0000:0031.", 160},
@@ -459,18 +468,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     "fsync:error=EIO:when=3", &kMarkedList,
                                     "Runtime error 160 at 0000:0034.", 160},
                       InjectedFault{"FlushingAfterTheEntryJoinedEndedList",
-                                    "fsync:error=EIO:when=3", &kEndedList,
+                                    "fsync:error=EIO:when=3", &kOldList,
                                     "Runtime error 160 at 0000:0034.", 160},
                       InjectedFault{"Closing", "close:error=EIO:when=1", &kMarkedList,
                                     "Runtime error 162 at 0000:0040.", 162},
                       InjectedFault{"DiskTakesNothingOfTheEntry", "pwrite64:retval=0:when=2",
-                                    &kEndedList, "Runtime error 101 at 0000:0030.", 101}),
+                                    &kOldList, "Runtime error 101 at 0000:0030.", 101}),
     [](const ::testing::TestParamInfo<InjectedFault>& param) { return param.param.name; });
 
 // The file size limit stops the write part way (the kernel would end the program with SIGXFSZ,
 // which the program ignores so that the write fails instead): a full disk, and the list put back.
 TEST_F(InstallEndToEnd, FileSizeLimitCountsAsAFullDiskAndTheListIsPutBack) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   SessionOptions options;
   options.argv = {"/usr/bin/prlimit", "--fsize=64", QUIMBREL_INSTALL_PATH};
   const auto session = Start(options);
@@ -479,7 +488,7 @@ TEST_F(InstallEndToEnd, FileSizeLimitCountsAsAFullDiskAndTheListIsPutBack) {
 
   EXPECT_EQ(session->WaitForExit(kLongWait), 101);
   EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 101 at 0000:0030. ");
-  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
 }
 
@@ -491,6 +500,20 @@ struct KillCase {
 };
 
 void PrintTo(const KillCase& kill, std::ostream* out) { *out << kill.name; }
+
+// The system calls that an strace record holds, by name, each with how often it was made; the
+// signals that strace notes ("---") are none of them.
+std::map<std::string, int> CountRecordedCalls(const fs::path& record) {
+  std::map<std::string, int> calls;
+  std::ifstream recorded(record);
+  for (std::string line; std::getline(recorded, line);) {
+    const std::size_t open_paren = line.find('(');
+    if (open_paren != std::string::npos && line.rfind("---", 0) != 0) {
+      ++calls[line.substr(0, open_paren)];
+    }
+  }
+  return calls;
+}
 
 class KillDuringInstall : public InstallEndToEnd, public ::testing::WithParamInterface<KillCase> {};
 
@@ -522,17 +545,10 @@ TEST_P(KillDuringInstall, LeavesTheEntryWholeOrAbsentAndTheNextInstallVisible) {
     session->Send("Q");
     ASSERT_EQ(session->WaitForExit(), 0);
   }
-  std::map<std::string, int> calls;
-  std::ifstream recorded(trace);
-  for (std::string line; std::getline(recorded, line);) {
-    const std::size_t open_paren = line.find('(');
-    if (open_paren != std::string::npos && line.rfind("---", 0) != 0) {
-      ++calls[line.substr(0, open_paren)];
-    }
-  }
+  const std::map<std::string, int> calls = CountRecordedCalls(trace);
   fs::remove(trace);
-  ASSERT_GE(calls["pwrite64"], 2);
-  ASSERT_GE(calls["fsync"], 2);
+  ASSERT_GE(calls.at("pwrite64"), 2);
+  ASSERT_GE(calls.at("fsync"), 2);
 
   for (const auto& [call, count] : calls) {
     for (int n = 1; n <= count; ++n) {
@@ -561,11 +577,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KillCase{"ShortAnswersOverALongerTail", &kMarkedList, kModuleDir, std::nullopt},
         KillCase{"LongAnswersAfterAnUnendedLine", &kMarkedList, kLongModuleDir, std::nullopt},
-        KillCase{"LongAnswersAfterALineEnd", &kEndedList, kLongModuleDir, std::nullopt},
-        KillCase{"ShortAnswersOverALongerLeftover", &kEndedList, kModuleDir, kLongModuleDir},
-        KillCase{"LongAnswersOverAShorterLongLeftover", &kEndedList, kLongModuleDir,
+        KillCase{"LongAnswersAfterALineEnd", &kOldList, kLongModuleDir, std::nullopt},
+        KillCase{"ShortAnswersOverALongerLeftover", &kOldList, kModuleDir, kLongModuleDir},
+        KillCase{"LongAnswersOverAShorterLongLeftover", &kOldList, kLongModuleDir,
                  kMiddleModuleDir},
-        KillCase{"LongAnswersOverAShortLeftover", &kEndedList, kLongModuleDir, kModuleDir},
+        KillCase{"LongAnswersOverAShortLeftover", &kOldList, kLongModuleDir, kModuleDir},
         KillCase{"ShortAnswersOverALongLeftoverAfterAnUnendedLine", &kMarkedList, kModuleDir,
                  kLongModuleDir}),
     [](const ::testing::TestParamInfo<KillCase>& param) { return param.param.name; });
@@ -580,11 +596,19 @@ void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
 class CrashDuringInstall : public InstallEndToEnd,
                            public ::testing::WithParamInterface<CrashCase> {};
 
+// Whether `shown` is `text` followed by the stale bytes of a block new to the file, as a power
+// failure may leave in the mark's place when the text ends where a block does.
+bool IsTextAndStaleBytes(const std::string& shown, const std::string& text) {
+  return text.size() % 4096 == 0 && shown.size() > text.size() && shown.starts_with(text) &&
+         shown.find_first_not_of('A', text.size()) == std::string::npos;
+}
+
 // One install's calls on the list are recorded; from them, every content that a power failure
 // at any moment may leave on the disk (see CrashStates for the model). In each, the game sees
-// the old text, the old text with the whole entry, or at worst the old text and one zero byte;
-// and the next install, run on it, leaves the old text, the first entry if it was seen, then its
-// own, and nothing else.
+// the old text, the old text with the whole entry, or at worst the old text and one zero byte, or
+// where the text ends at a block's end, the old text and stale bytes in the mark's place, which
+// nothing can keep out; and the next install, run on it, leaves the old text, the first entry if
+// it was seen (or those stale bytes), then its own, and nothing else.
 TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   const std::string& list = GetParam().list;
@@ -610,19 +634,26 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
     SCOPED_TRACE(std::to_string(state.size()) + " bytes, " +
                  std::to_string(std::count(state.begin(), state.end(), '\0')) + " of them zero");
     const std::string shown = TextOf(state);
-    EXPECT_TRUE(shown == text_before || shown == text_after || shown == text_before + '\0')
+    const bool stale_text = IsTextAndStaleBytes(shown, text_before);
+    EXPECT_TRUE(shown == text_before || shown == text_after || shown == text_before + '\0' ||
+                stale_text)
         << shown.size() << " bytes of text";
     WriteBytes(List(), state);
     const auto next = Start();
     EXPECT_TRUE(Install(*next));
-    const std::string kept = shown == text_after ? text_after : text_before + line_end;
+    const std::string kept = shown == text_after ? text_after
+                             : stale_text        ? shown + "\r\n"
+                                                 : text_before + line_end;
     EXPECT_EQ(ReadBytes(List()), kept + Entry());
   }
 }
 
 // Lists whose end lies a few bytes before a sector's end, so that the entry's bytes fall into
-// two sectors.
-const std::string kLongerList = Repeated(kEndedList, 11);
+// two sectors; one whose entry's bytes fall into a block the list did not have, and one whose text
+// ends where a block ends, so that the mark itself falls into a new one.
+const std::string kLongerList = Repeated(kOldList, 11);
+const std::string kBeforeABlock = std::string(3998, 'L') + "\r\n";
+const std::string kBlockLong = std::string(4094, 'L') + "\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Lists, CrashDuringInstall,
     ::testing::Values(CrashCase{"EndsWithLineEnd", kLongerList},
@@ -630,7 +661,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"MarkWithJunkBehind", kLongerList + "\x1a" + std::string(100, 'j')},
                       CrashCase{"LeftoverOfAKilledInstall",
                                 kLongerList + "\x1a" +
-                                    ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)}),
+                                    ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)},
+                      CrashCase{"EntryIntoANewBlock", kBeforeABlock},
+                      CrashCase{"MarkIntoANewBlock", kBlockLong}),
     [](const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; });
 
 // Two installers configured for different modules and released within a moment of each other,
@@ -639,11 +672,11 @@ TEST_F(InstallEndToEnd, TwoInstallersReleasedTogetherBothAddTheirEntry) {
   constexpr int kRounds = 20;
   const std::string first_module = "A:\\" + std::string(90, 'a');
   const std::string second_module = "B:\\" + std::string(30, 'b');
-  const std::string both = kEndedList + Entry(first_module) + Entry(second_module);
-  const std::string both_swapped = kEndedList + Entry(second_module) + Entry(first_module);
+  const std::string both = kOldList + Entry(first_module) + Entry(second_module);
+  const std::string both_swapped = kOldList + Entry(second_module) + Entry(first_module);
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    WriteBytes(List(), kEndedList);
+    WriteBytes(List(), kOldList);
     const auto first = Start();
     const auto second = Start();
     Configure(*first, directory_.string(), first_module);
@@ -664,7 +697,7 @@ class LockedList : public InstallEndToEnd, public ::testing::WithParamInterface<
 // The installer waits for another process's lock of either kind without spinning, and installs
 // once it is let go.
 TEST_P(LockedList, WaitsForItsHolderThenInstalls) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   LockHolder holder(List(), GetParam());
   ASSERT_TRUE(holder.held());
   const auto session = Start();
@@ -676,10 +709,10 @@ TEST_P(LockedList, WaitsForItsHolderThenInstalls) {
       session->WaitFor([](const PtySession& s) { return ShowsInstalled(s) || HasEnded(s); },
                        std::chrono::seconds(1)));
   EXPECT_LT(ProcessorTime(session->pid()), std::chrono::milliseconds(250));
-  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
   holder.Release();
   EXPECT_TRUE(AwaitInstalled(*session));
-  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+  EXPECT_EQ(ReadBytes(List()), kOldList + Entry());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LockedList, ::testing::Values(LockKind::kRecord, LockKind::kFlock),
@@ -690,7 +723,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LockedList, ::testing::Values(LockKind::kRecord,
 // Another installer's kind of lock, held here through a descriptor of the test's own, outlasts
 // the wait: the lock violation is reported and the list is left as it was.
 TEST_F(InstallEndToEnd, ListLockedPastTheWaitIsALockViolation) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const int holder = open(List().c_str(), O_RDWR | O_CLOEXEC);
   struct flock whole {};
   whole.l_type = F_WRLCK;
@@ -705,7 +738,7 @@ TEST_F(InstallEndToEnd, ListLockedPastTheWaitIsALockViolation) {
   EXPECT_EQ(session->WaitForExit(kLongWait), 33);
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
   EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 033 at 0000:0024. ");
-  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
   close(holder);
 }
 
@@ -724,14 +757,14 @@ class SignalDuringInstall : public InstallEndToEnd,
 // entry is whole, and only then does the program end the way that signal ends it.
 TEST_P(SignalDuringInstall, WaitsUntilTheListIsClosed) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const auto session =
       Start(UnderStrace({std::string("pwrite64:signal=") + GetParam().signal + ":when=1"}));
 
   EXPECT_EQ(Install(*session), GetParam().says_installed);
 
   EXPECT_EQ(session->WaitForExit(kLongWait), kInterruptExitCode);
-  EXPECT_EQ(ReadBytes(List()), kEndedList + Entry());
+  EXPECT_EQ(ReadBytes(List()), kOldList + Entry());
   if (GetParam().says_installed) {
     EXPECT_EQ(session->RowText(17).substr(0, 3), U"^C ");
   }

@@ -65,13 +65,21 @@ TEST_F(MenuTest, ShowsEachLineAtItsPlaceInItsColourWithTheCursorBelow) {
   EXPECT_EQ(session_.Cell(kColumns, kRows).background, kDefaultColour);
 }
 
-// Keys that are no choice: the menu is drawn again, the same as it stands, so nothing at all goes
-// to the terminal, and the next key is read as a menu key (an extended key is two keys). Only the
-// end puts the pen back.
+// Keys that are no choice: the menu is drawn again, the same as it stands, and the next key is
+// read as a menu key (an extended key is two keys). The first menu was cleared in the terminal's
+// colours and the one drawn again in the choices' green, so the first such key writes the blank
+// under the cursor again in green, for terminals that draw the cursor in its cell's colour; after
+// that nothing at all goes to the terminal until the end puts the pen back.
 class MenuOtherKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(MenuOtherKeyTest, SendsNothingAndTakesTheNextKey) {
-  const std::size_t sent = session_.Output().size();
+TEST_P(MenuOtherKeyTest, SendsNothingButTheCursorsBlankAndTakesTheNextKey) {
+  std::size_t sent = session_.Output().size();
+  session_.Send(GetParam().bytes);
+  EXPECT_TRUE(session_.WaitFor([](const PtySession& session) {
+    return session.Cell(1, 15).foreground == kMenuChoiceColour;
+  })) << "the blank under the cursor kept the terminal's colour";
+  EXPECT_EQ(session_.Output().substr(sent), " \r");
+  sent = session_.Output().size();
   session_.Send(GetParam().bytes);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a lone Esc counts as Esc
   session_.Send("q");

@@ -440,9 +440,12 @@ TEST_F(RemovalScreenEndToEnd, IsClearedInTheColourInForceAfterTheRefusal) {
   EXPECT_EQ(ColourBeforeClear(session_.Output().substr(sent)), 32);
 }
 
-// A key at the removal screen draws the screen again, the same as it stands, so it sends nothing;
-// a key whose second character is Y leaves by itself. Either way the bytes back to the menu are
-// exactly those of a Y alone. A two-character key counts as two keys.
+// A key at the removal screen draws the screen again, the same as it stands; a key whose second
+// character is Y leaves by itself. The screen was cleared in the menu's green and is drawn again
+// from a clear in its own light magenta, so a key that stays writes the blank under the cursor
+// again in that colour, for terminals that draw the cursor in it, and sends nothing else: the
+// bytes back to the menu are those of a Y alone, after that blank. A two-character key counts as
+// two keys; its scan code is taken at once, without the screen being shown in between.
 struct RemovalKeyCase {
   std::string name;
   std::string bytes;
@@ -470,7 +473,8 @@ class RemovalScreenKey : public ScreensEndToEnd,
 
 TEST_P(RemovalScreenKey, SendsNothingOrReturnsToTheMenu) {
   const std::string by_y_alone = BytesBackToTheMenu("Y", false);
-  EXPECT_EQ(BytesBackToTheMenu(GetParam().bytes, !GetParam().leaves), by_y_alone);
+  const std::string cursor_blank = GetParam().leaves ? "" : " \r";
+  EXPECT_EQ(BytesBackToTheMenu(GetParam().bytes, !GetParam().leaves), cursor_blank + by_y_alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RemovalScreenKey,

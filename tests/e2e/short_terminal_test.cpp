@@ -26,6 +26,7 @@ using testing_support::SessionOptions;
 constexpr int kColumns = 80;
 constexpr int kRows = 15;
 constexpr int kInterruptExitCode = 255;
+constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
 
 // The menu moved up by `scrolled` rows with `below` from `below_column` on the row above the
 // bottom one, where a line written on the bottom row ends up once its line end has scrolled;
@@ -89,13 +90,15 @@ class ShortTerminal : public ::testing::Test {
   std::unique_ptr<PtySession> session_;
 };
 
-// The refusal's empty line and its text each scroll the screen by one row.
+// The refusal's empty line and its text each scroll the screen by one row, in the refusal's
+// yellow: the terminal gives the row that comes in, and the cursor over it, the colour in force.
 TEST_F(ShortTerminal, RefusalScrollsTheMenuUpTwice) {
   session_->Send("I");
 
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) {
     return ShowsScrolledMenu(s, 2, U"Configure the damn thing first!", 23);
   }));
+  EXPECT_EQ(session_->Cell(1, kRows).foreground, kYellow);
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); },
                                 std::chrono::seconds(5)));
 }

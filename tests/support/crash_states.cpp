@@ -11,6 +11,8 @@ namespace testing_support {
 namespace {
 
 constexpr std::int64_t kSectorBytes = 512;
+constexpr std::int64_t kBlockBytes = 4096;
+constexpr char kStaleByte = 'A';          // what a block given to the file held before
 constexpr std::size_t kMostSectors = 16;  // more would be too many states to try
 
 // The number after "= " at the end of a record's line: the call's result.
@@ -73,13 +75,36 @@ void ApplyWhole(std::string& file, const FileCall& call) {
   file.replace(static_cast<std::size_t>(call.offset), call.bytes.size(), call.bytes);
 }
 
+// What the bytes that a file grows by read as before its own bytes land there.
+enum class Growth {
+  kZeros,       // zero bytes throughout
+  kStaleBlocks  // zero bytes up to the end of the file's last block; stale bytes in new blocks
+};
+
+void Grow(std::string& file, std::int64_t end, Growth growth) {
+  const auto old_size = static_cast<std::int64_t>(file.size());
+  file.resize(static_cast<std::size_t>(end), '\0');
+  if (growth == Growth::kStaleBlocks) {
+    const std::int64_t first_new_block = (old_size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    for (std::int64_t at = first_new_block; at < end; ++at) {
+      file[static_cast<std::size_t>(at)] = kStaleByte;
+    }
+  }
+}
+
+// Whether growing `file` to `end` gives it a block it did not have.
+bool GivesNewBlock(const std::string& file, std::int64_t end) {
+  const auto old_size = static_cast<std::int64_t>(file.size());
+  return end > (old_size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+}
+
 // `file` after those of the `write`'s sectors whose bit is set in `landed` reached the disk,
-// and its new size if `size_landed`.
+// and its new size if `size_landed`, the bytes in between reading as `growth` gives them.
 std::string PartlyWritten(std::string file, const FileCall& write, const Sectors& sectors,
-                          std::size_t landed, bool size_landed) {
+                          std::size_t landed, bool size_landed, Growth growth) {
   const auto end = write.offset + static_cast<std::int64_t>(write.bytes.size());
   if (size_landed && end > static_cast<std::int64_t>(file.size())) {
-    file.resize(static_cast<std::size_t>(end), '\0');
+    Grow(file, end, growth);
   }
   for (std::size_t sector = 0; sector < sectors.size(); ++sector) {
     if ((landed >> sector) & 1U) {
@@ -106,9 +131,14 @@ void AddLandings(const std::string& file, const std::vector<FileCall>& calls, st
   }
   const auto sectors = SectorsOf(call.offset, static_cast<std::int64_t>(call.bytes.size()));
   if (sectors.size() > kMostSectors) throw std::runtime_error("a write too long to model");
+  const auto end = call.offset + static_cast<std::int64_t>(call.bytes.size());
   for (const bool size_landed : {false, true}) {
-    for (std::size_t landed = 0; landed < (std::size_t{1} << sectors.size()); ++landed) {
-      AddLandings(PartlyWritten(file, call, sectors, landed, size_landed), calls, next + 1, states);
+    for (const Growth growth : {Growth::kZeros, Growth::kStaleBlocks}) {
+      if (growth == Growth::kStaleBlocks && !(size_landed && GivesNewBlock(file, end))) continue;
+      for (std::size_t landed = 0; landed < (std::size_t{1} << sectors.size()); ++landed) {
+        AddLandings(PartlyWritten(file, call, sectors, landed, size_landed, growth), calls,
+                    next + 1, states);
+      }
     }
   }
 }

@@ -24,8 +24,9 @@ std::vector<FileCall> ReadFileCalls(const std::filesystem::path& record);
 // moment of `calls`, under this model: a flush is a barrier; between two flushes any subset of
 // the writes and size changes reaches the disk, in their order; a write lands in 512-byte
 // sectors, any subset of them (a 4 KiB block is eight of them); a write's new size may land
-// without its bytes, which then read as zero bytes, and its bytes inside the old size may land
-// without its new size.
+// without its bytes, which then read as zero bytes, or, in a 4 KiB block that the file did not
+// have, as stale bytes ('A'), the old data of a block that the file system gave the file; and its
+// bytes inside the old size may land without its new size.
 std::set<std::string> CrashStates(const std::string& before, const std::vector<FileCall>& calls);
 
 }  // namespace testing_support

@@ -18,6 +18,9 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A list as the game keeps it: another module's entry, both its lines ended.
+inline const std::string kOldList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
+
 // `size` bytes of text whose last line is ended.
 inline std::string EndedText(std::size_t size, char filler = 'L') {
   return std::string(size - 2, filler) + "\r\n";

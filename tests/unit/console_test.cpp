@@ -16,6 +16,7 @@
 #include "console/pc_keys.hpp"
 #include "console/platform_port.hpp"
 #include "console/screen_model.hpp"
+#include "unit/console_scenes.hpp"
 #include "unit/fake_platform_port.hpp"
 #include "unit/fake_program_end.hpp"
 #include "unit/platform_screen.hpp"
@@ -35,10 +36,18 @@ using Call = FakePlatformPort::Call;
 constexpr Attribute kGreen{2, false};
 constexpr Attribute kYellow{14, false};
 
-// A console on a fake platform, neither opened nor cleared.
+// A console on a fake platform, neither opened nor cleared, with what the shared scenes script.
 struct Rig {
   explicit Rig(console::ScreenSize reported = {}, console::ScreenSize shown = {})
       : port(reported, shown) {}
+
+  void Type(std::string_view text) { port.Type(text); }
+  void HangUp() { port.HangUp(); }
+  void Interrupt(std::function<void()> happening) { port.Interrupt(std::move(happening)); }
+  void Resume(std::function<void()> happening) { port.Resume(std::move(happening)); }
+  void FailOutput() { port.FailShows(); }
+  void LeaveToOthers() { port.LeaveToOthers(); }
+  void PressBreakKey() { break_flag.Set(); }
 
   FakePlatformPort port;
   console::BreakFlag break_flag;
@@ -120,36 +129,21 @@ TEST(ConsoleOpen, FirstOutputShowsOnlyTheCellsWritten) {
   EXPECT_EQ(rig.port.Screen().At(Position{2, 1}), kLeftByOthers);
 }
 
-struct SizeCase {
-  console::ScreenSize reported;
-  console::ScreenSize used;
-};
-
-class ConsoleSize : public testing::TestWithParam<SizeCase> {};
+class ConsoleSize : public testing::TestWithParam<scenes::SizeCase> {};
 
 TEST_P(ConsoleSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
-  const auto [columns, rows] = GetParam().used;
-  Rig rig(GetParam().reported, GetParam().used);
+  const console::ScreenSize used = GetParam().used;
+  Rig rig(GetParam().reported, used);
   rig.console.OpenConsole();
-  rig.console.ClearScreen();
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns), static_cast<std::uint8_t>(rows));
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns + 1), 1);
-  rig.console.MoveCursor(1, static_cast<std::uint8_t>(rows + 1));
-  rig.console.Pause(milliseconds{0});
-  ExpectCursorAt(rig.port.Screen(), columns, rows);
+  scenes::MoveToTheLastCellAndPastIt(rig.console, used);
+  ExpectCursorAt(rig.port.Screen(), used.columns, used.rows);
 
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns), 1);
-  rig.console.PutLine("ab");
-  rig.console.Pause(milliseconds{0});
-  EXPECT_EQ(rig.port.Screen().At(Position{columns, 1}).character, 'a');
+  scenes::PutLineFromTheLastColumn(rig.console, used.columns);
+  EXPECT_EQ(rig.port.Screen().At(Position{used.columns, 1}).character, 'a');
   EXPECT_EQ(TextOf(rig.port.Screen(), 2), "b");
 }
 
-INSTANTIATE_TEST_SUITE_P(Reported, ConsoleSize,
-                         testing::Values(SizeCase{{80, 25}, {80, 25}}, SizeCase{{0, 0}, {80, 25}},
-                                         SizeCase{{100, 30}, {100, 30}},
-                                         SizeCase{{0, 30}, {80, 30}}, SizeCase{{132, 0}, {132, 25}},
-                                         SizeCase{{1000, 65535}, {255, 255}}));
+INSTANTIATE_TEST_SUITE_P(Reported, ConsoleSize, testing::ValuesIn(scenes::kSizeCases));
 
 // The close shows what is still waiting and adds nothing of its own: no clear, no move.
 TEST_F(ConsoleTest, CloseShowsOnlyWhatWaitsAndIsSafeTwice) {
@@ -172,21 +166,15 @@ TEST_F(ConsoleTest, CloseShowsOnlyWhatWaitsAndIsSafeTwice) {
 // The display is gone at the first wait after the drawing: the program ends before reading or
 // sleeping, and nothing more is shown, not even at the close.
 TEST(ConsoleFailedShow, EndsAtTheNextWaitWithoutShowingMore) {
-  const std::pair<const char*, std::function<void(Console&)>> waits[] = {
-      {"pause", [](Console& console) { console.Pause(milliseconds{500}); }},
-      {"key", [](Console& console) { console.GetKey(); }},
-  };
-  for (const auto& [name, wait] : waits) {
+  for (const auto& [name, wait] : scenes::kWaits) {
     SCOPED_TRACE(name);
     Rig rig;
     rig.console.OpenConsole();
-    rig.port.FailShows();
-    rig.port.Type("k");
-    EXPECT_EQ(ExitCodeOf([&] { rig.console.PutLine("lost"); }), std::nullopt);
+    EXPECT_EQ(scenes::PutLineThatCannotBeShown(rig), std::nullopt);
     EXPECT_EQ(rig.port.CountOf(Call::kShow), 0u);
     // Named in the capture: clang 14, which clang-tidy 14 parses with, cannot capture a structured
     // binding.
-    EXPECT_EQ(ExitCodeOf([&rig, &run = wait] { run(rig.console); }), 255);
+    EXPECT_EQ(ExitCodeOf([&rig, run = wait] { run(rig.console); }), 255);
     rig.console.CloseConsole();
     EXPECT_EQ(rig.port.Calls(), (std::vector<Call>{Call::kOpen, Call::kShow, Call::kClose}));
   }
@@ -263,11 +251,8 @@ TEST_F(ConsoleTest, EverythingDrawnBetweenTwoWaitsIsOneUpdate) {
 }
 
 TEST_F(ConsoleTest, LineOf80CharactersWrapsAtOnceAndSkipsTheNextRow) {
-  console.MoveCursor(1, 6);
-  console.PutLine("keep");
-  console.MoveCursor(1, 5);
-  console.PutLine(std::string(80, 'x'));
-  console.Pause(milliseconds{0});
+  scenes::PutKeptRow(console);
+  scenes::PutLineOf80(console);
   EXPECT_EQ(Row(5), std::string(80, 'x'));
   EXPECT_EQ(Row(6), "keep");
   ExpectCursorAt(1, 7);
@@ -290,9 +275,7 @@ TEST_F(ConsoleTest, LineOnTheBottomRowScrollsTheScreenUp) {
 
 // The character goes where the scrolls have moved it. They moved only blanks, so they are left out.
 TEST_F(ConsoleTest, BottomRightCellScrollsAtOnce) {
-  console.MoveCursor(80, 25);
-  console.PutLine("Z");
-  console.Pause(milliseconds{0});
+  scenes::PutLineInTheBottomRightCell(console);
   ASSERT_EQ(port.Updates().size(), 1u);
   EXPECT_EQ(SentOf(port.Updates()[0]),
             (Sent{.runs = {{.start = {80, 23}, .text = "Z"}}, .cursor = {1, 25}}));
@@ -309,43 +292,24 @@ TEST_F(ConsoleTest, ShortLineOverALongerOneReplacesOnlyItsOwnCells) {
 }
 
 TEST_F(ConsoleTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
-  console.PutLine("old text");
-  console.SetForeground(14);
-  console.Pause(milliseconds{0});
-  console.ClearScreen();
-  console.PutLine("new");
-  console.Pause(milliseconds{0});
+  scenes::PutOldTextThenTakeYellow(console);
+  scenes::ClearAndPutNewLine(console);
   EXPECT_EQ(Row(1), "new");
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(Row(row), "") << "row " << row;
   }
   EXPECT_EQ(At(1, 1).attribute, kYellow);
+  EXPECT_EQ(At(1, 2).attribute, kYellow);  // the blank the cursor ends on
 }
 
 // A screen that comes back as a difference (a message's row blanked) leaves the message's colour
 // in force; the clear of the next screen still goes out in the colour in force at that clear.
 TEST_F(ConsoleTest, ClearGoesOutInTheColourInForceAtTheClear) {
-  const auto draw_rows = [&] {
-    console.SetForeground(2);
-    for (int row = 1; row <= 10; ++row) {
-      console.PutLine("a row of the screen");
-    }
-  };
-  draw_rows();
-  console.SetForeground(14);
-  console.MoveCursor(20, 16);
-  console.PutLine("message");
-  console.Pause(milliseconds{0});
-  console.ClearScreen();
-  draw_rows();
-  console.Pause(milliseconds{0});
+  scenes::DrawRowsWithAMessageThenWithout(console);
   ASSERT_EQ(Row(16), "");
   port.ForgetUpdates();
 
-  console.ClearScreen();
-  console.SetForeground(13);
-  console.PutLine("next");
-  console.Pause(milliseconds{0});
+  scenes::ClearAndPutNextInLightMagenta(console);
   ASSERT_EQ(port.Updates().size(), 1u);
   EXPECT_TRUE(port.Updates()[0].clear);
   EXPECT_EQ(port.Updates()[0].clear_attribute, kGreen);
@@ -408,9 +372,7 @@ TEST_F(ConsoleTest, SignalWithoutTheBreakKeyKeepsWaiting) {
 }
 
 TEST_F(ConsoleTest, GoneDisplayEndsTheProgramShowingNothingMore) {
-  console.PutLine("before");
-  port.HangUp();
-  EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
+  EXPECT_EQ(scenes::LoseTheDisplayAtAKeyRead(rig), 255);
   console.CloseConsole();
   ASSERT_EQ(port.Updates().size(), 1u);
   EXPECT_EQ(SentOf(port.Updates()[0]),
@@ -421,27 +383,13 @@ TEST_F(ConsoleTest, GoneDisplayEndsTheProgramShowingNothingMore) {
 
 // --- Stop and continue ---
 
-// A screen with what a repaint can get wrong: colours, blink, a glyph, blanks within a line, the
-// last column, a clear in colour, and the cursor away from the last output.
-void DrawColourfulScreen(Console& console) {
-  console.SetForeground(14);
-  console.ClearScreen();
-  console.SetForeground(5);
-  console.MoveCursor(23, 8);
-  console.PutLine("The  Title");
-  console.SetForeground(30);
-  console.PutLine("blinking \xb3 bar");
-  console.SetForeground(2);
-  console.MoveCursor(80, 3);
-  console.PutLine("E");
-  console.MoveCursor(31, 15);
-}
+using scenes::DrawColourfulScreen;
 
 void ExpectSameScreen(const PlatformScreen& shown, const PlatformScreen& expected) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const Position at{column, row};
-      EXPECT_TRUE(LooksSame(shown.At(at), expected.At(at))) << column << "," << row;
+      EXPECT_TRUE(console::LooksSame(shown.At(at), expected.At(at))) << column << "," << row;
     }
   }
   EXPECT_EQ(shown.Cursor(), expected.Cursor());
@@ -482,10 +430,7 @@ TEST_F(ConsoleTest, EachContinueShowsTheWholeScreenAsAFirstUpdateDoes) {
   DrawColourfulScreen(console);
   console.Pause(milliseconds{0});
   port.ForgetUpdates();
-  port.Resume([&] { port.LeaveToOthers(); });
-  port.Resume([&] { port.LeaveToOthers(); });
-  port.Type("k");
-  EXPECT_EQ(console.GetKey(), 'k');
+  EXPECT_EQ(scenes::ContinueTwiceOverAnotherProgram(rig), 'k');
   ASSERT_EQ(port.Updates().size(), 2u);
   for (const console::ScreenUpdate& update : port.Updates()) {
     EXPECT_EQ(SentOf(update), SentOf(first));
@@ -535,25 +480,13 @@ TEST_F(ConsoleTest, RedrawingTheSameScreenFromAClearShowsAtMostACursorMove) {
 // The screen drawn again without its message: the message's row is erased in the colour of the
 // blanks it leaves, which is the one in force, and the cursor goes back up.
 TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
-  const auto draw_menu = [&] {
-    console.ClearScreen();
-    console.SetForeground(2);
-    for (int row = 11; row <= 14; ++row) {
-      console.MoveCursor(31, static_cast<std::uint8_t>(row));
-      console.PutLine("(X) Choice");
-    }
-  };
-  draw_menu();
-  console.SetForeground(14);
-  console.MoveCursor(33, 16);
-  console.PutLine("INSTALLED");
-  console.Pause(milliseconds{0});
+  scenes::DrawMenuChoicesWithAMessage(console);
   port.ForgetUpdates();
-  draw_menu();
+  scenes::DrawMenuChoices(console);
   console.Pause(milliseconds{0});
   ASSERT_EQ(port.Updates().size(), 1u);
   const console::ScreenUpdate& update = port.Updates()[0];
-  ASSERT_EQ(update.runs.size(), 1u);
+  ASSERT_FALSE(update.runs.empty());
   const console::CellRun& erase = update.runs[0];
   EXPECT_TRUE(erase.erase);
   EXPECT_EQ(erase.start.row, 16);
@@ -564,6 +497,11 @@ TEST_F(ConsoleTest, RowThatOnlyGoesBlankIsErased) {
   EXPECT_EQ(At(33, 16).attribute, kYellow);
   EXPECT_EQ(Row(14), std::string(30, ' ') + "(X) Choice");
   ExpectCursorAt(1, 15);
+  // The second clear was yellow: the blank under the cursor is written again in it, after the
+  // erase, for terminals that draw the cursor in the colour of its cell.
+  ASSERT_EQ(update.runs.size(), 2u);
+  EXPECT_EQ(SentOf(update).runs[1], (console_test::Run{.start = {1, 15}, .text = " "}));
+  EXPECT_EQ(At(1, 15).attribute, kYellow);
 }
 
 // Line feeds on the bottom row of a blank screen scroll only blanks: nothing visible changes, so
@@ -598,10 +536,7 @@ TEST_F(ConsoleTest, PauseSleepsTheWholeTimeAndLeavesPressedKeysQueued) {
 // --- The break key ---
 
 TEST_F(ConsoleTest, BreakWhileWaitingEndsAtOnceAndDiscardsKeysTypedAhead) {
-  console.PutLine("prompt");
-  port.Interrupt([&] { PressBreakKey(); });
-  port.Type("typed ahead");
-  EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
+  EXPECT_EQ(scenes::BreakWhileWaitingWithKeysTypedAhead(rig), 255);
   ASSERT_EQ(port.Updates().size(), 2u);
   EXPECT_EQ(SentOf(port.Updates()[0]),
             (Sent{.runs = {{.start = {1, 1}, .text = "prompt"}}, .cursor = {1, 2}}));

@@ -1,11 +1,12 @@
 // The append's bytes for every kind of list end, on real files of the platform's own file system:
 // where the text ends (marks, a leftover of an interrupted install, what a power failure leaves),
-// and the line end a text without one gets.
+// the line end a text without one gets, and the lists refused for a mark before the text's end.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "installer/installer_state.hpp"
+#include "installer/list_file.hpp"
 #include "installer/module_list.hpp"
 #include "support/file_bytes.hpp"
 
@@ -22,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::EndedText;
 using testing_support::ExpectedEntry;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -30,7 +33,9 @@ constexpr std::string_view kHostDir = "C:\\VURN";
 struct ContentCase {
   const char* name;
   std::string old_bytes;
-  std::string kept_text;  // what stands before the entry afterwards
+  // What stands before the entry afterwards; none where a mark stands before the text's end, so
+  // that the list is refused and left as it was.
+  std::optional<std::string> kept_text;
 };
 // A fresh directory for the list, named by the moment.
 class ListContentTest : public ::testing::Test, public ::testing::WithParamInterface<ContentCase> {
@@ -54,16 +59,24 @@ class ListContentTest : public ::testing::Test, public ::testing::WithParamInter
 
 void PrintTo(const ContentCase& content, std::ostream* out) { *out << content.name; }
 
-TEST_P(ListContentTest, EntryFollowsTheText) {
-  WriteBytes(List(), GetParam().old_bytes);
+TEST_P(ListContentTest, EntryFollowsTheTextOrTheListIsRefused) {
+  const ContentCase& content = GetParam();
+  WriteBytes(List(), content.old_bytes);
   const InstallerState state{std::string(kHostDir), "D:\\ADDON", true, 'I'};
 
-  EXPECT_EQ(AppendModuleEntry(List().string(), BuildModuleEntry(state)), std::nullopt);
+  const auto fault = AppendModuleEntry(List().string(), BuildModuleEntry(state));
 
-  EXPECT_EQ(ReadBytes(List()), GetParam().kept_text + ExpectedEntry("D:\\ADDON", kHostDir));
+  if (content.kept_text) {
+    EXPECT_EQ(fault, std::nullopt);
+    EXPECT_EQ(ReadBytes(List()), *content.kept_text + ExpectedEntry("D:\\ADDON", kHostDir));
+  } else {
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->error_number, kInvalidData);
+    EXPECT_EQ(fault->place, StopPlace::kMarkInText);
+    EXPECT_EQ(ReadBytes(List()), content.old_bytes);
+  }
 }
 
-const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kJunk(120, 'j');
 
 // What an append leaves when it is killed before its entry joins the text: a mark where it wrote
@@ -103,17 +116,43 @@ const std::string kZerosInsideASector = [] {
   return list;
 }();
 
+// `list` with every byte from `from` on read as the old data of a block given to the file.
+std::string WithStaleFrom(std::string list, std::size_t from) {
+  std::fill(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), 'A');
+  return list;
+}
+
+// A note of another tool behind a mark: up to the end of the mark's sector, then zero bytes,
+// 211 bytes in all.
+const std::string kNoteThenZeroBytes =
+    kBeforeSectors + "\x1a" + std::string(61, 'n') + std::string(150, '\0');
+// A note that names the program file, behind a mark, up to the end of the list's first page.
+const std::string kNoteAtAPage = [] {
+  std::string note = "Moved to D:\\NEW\\QUIMBREL.EXE * see page 12 of the manual";
+  note.resize(4096 - 3965, '.');
+  return EndedText(3964) + "\x1a" + note;
+}();
+// Text of two read blocks and a bit with a mark where the list's second read block begins, or
+// where its first ends.
+std::string WithMarkAt(std::int64_t at) {
+  std::string list = EndedText(static_cast<std::size_t>(2 * ListFile::kReadBlockBytes + 100));
+  list[static_cast<std::size_t>(at)] = '\x1a';
+  return list;
+}
+const std::string kMarkInSecondBlock = WithMarkAt(ListFile::kReadBlockBytes);
+const std::string kMarkEndingFirstBlock = WithMarkAt(ListFile::kReadBlockBytes - 1);
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListContentTest,
     ::testing::Values(
-        ContentCase{"EndsWithLineEnd", kLines, kLines},
-        ContentCase{"MarkAsLastByte", kLines + "\x1a", kLines},
+        ContentCase{"EndsWithLineEnd", kOldList, kOldList},
+        ContentCase{"MarkAsLastByte", kOldList + "\x1a", kOldList},
         ContentCase{"SeveralMarksCutAtTheFirst",
-                    kLines + "\x1a"
-                             "old\r\n\x1a\x1a",
-                    kLines},
-        ContentCase{"MarkOnlyBeforeTheLast128Bytes", kLines + "\x1a" + EndedText(200),
-                    kLines + "\x1a" + EndedText(200)},
+                    kOldList + "\x1a"
+                               "old\r\n\x1a\x1a",
+                    kOldList},
+        ContentCase{"MarkOnlyBeforeTheLast128BytesIsRefused", kOldList + "\x1a" + EndedText(200),
+                    std::nullopt},
         ContentCase{"EmptyList", "", ""},
         ContentCase{"MarkAsFirstByteOfShortList",
                     "\x1a"
@@ -122,45 +161,44 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"NoFinalLineEnd", "C:\\OLD", "C:\\OLD\r\n"},
         ContentCase{"MarkAfterUnendedLine", "C:\\OLD\x1arest", "C:\\OLD\r\n"},
         ContentCase{"BareLineFeedEndsTheText", "C:\\OLD\n", "C:\\OLD\n"},
-        ContentCase{"TailAfterMarkLongerThanEntry", kLines + "\x1a" + kJunk, kLines},
+        ContentCase{"TailAfterMarkLongerThanEntry", kOldList + "\x1a" + kJunk, kOldList},
         ContentCase{"MarkFirstOfLast128AfterLineEnd",
                     EndedText(200) + "\x1a" + std::string(127, 'j'), EndedText(200)},
         ContentCase{"MarkFirstOfLast128AfterUnendedLine",
                     std::string(200, 'u') + "\x1a" + std::string(127, 'j'),
                     std::string(200, 'u') + "\r\n"},
-        // The leftover of an install killed before its entry joined the text gives
-        // way, however far back its mark; nothing else behind a mark that far does.
-        ContentCase{"LeftoverAfterLineEnd", kLines + Leftover(false, kLongest, kLongHost), kLines},
+        // The leftover of an install killed before its entry joined the text gives way, however
+        // far back its mark; behind a mark that far, anything else has the list refused.
+        ContentCase{"LeftoverAfterLineEnd", kOldList + Leftover(false, kLongest, kLongHost),
+                    kOldList},
         ContentCase{"LeftoverAfterUnendedLine", "C:\\OLD" + Leftover(true, kLongest, kLongHost),
                     "C:\\OLD\r\n"},
-        ContentCase{"LeftoverOfAnEmptyModuleDir", kLines + Leftover(false, "", kLongest), kLines},
+        ContentCase{"LeftoverOfAnEmptyModuleDir", kOldList + Leftover(false, "", kLongest),
+                    kOldList},
         ContentCase{"LeftoverIsTheWholeList", Leftover(false, kLongest, kLongHost), ""},
         ContentCase{"LongestLeftoverBehindALongList",
                     std::string(3000, 'u') + Leftover(true, kLongest, kLongest),
                     std::string(3000, 'u') + "\r\n"},
-        ContentCase{"ForeignMarkFarFromTheEnd", kLines + "\x1a" + EndedText(300),
-                    kLines + "\x1a" + EndedText(300)},
-        ContentCase{"LeftoverFollowedByAnotherByte",
-                    kLines + Leftover(false, kLongest, kLongHost) + "x",
-                    kLines + Leftover(false, kLongest, kLongHost) + "x\r\n"},
-        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGets",
-                    "C:\\OLD" + Leftover(false, kLongest, kLongHost),
-                    "C:\\OLD" + Leftover(false, kLongest, kLongHost)},
-        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGets",
-                    kLines + Leftover(true, kLongest, kLongHost),
-                    kLines + Leftover(true, kLongest, kLongHost)},
-        ContentCase{"AnswerLongerThanTheConsoleTakes",
-                    kLines + Leftover(false, kLongest + "a", kLongHost),
-                    kLines + Leftover(false, kLongest + "a", kLongHost)},
-        ContentCase{"ControlByteInAnAnswer", kLines + Leftover(false, kLongest, kLongHost + "\t"),
-                    kLines + Leftover(false, kLongest, kLongHost + "\t")},
+        ContentCase{"ForeignMarkFarFromTheEndIsRefused", kOldList + "\x1a" + EndedText(300),
+                    std::nullopt},
+        ContentCase{"LeftoverFollowedByAnotherByteIsRefused",
+                    kOldList + Leftover(false, kLongest, kLongHost) + "x", std::nullopt},
+        ContentCase{"LeftoverWithoutTheLineEndAnUnendedLineGetsIsRefused",
+                    "C:\\OLD" + Leftover(false, kLongest, kLongHost), std::nullopt},
+        ContentCase{"LeftoverWithALineEndAnEndedLineNeverGetsIsRefused",
+                    kOldList + Leftover(true, kLongest, kLongHost), std::nullopt},
+        ContentCase{"AnswerLongerThanTheConsoleTakesIsRefused",
+                    kOldList + Leftover(false, kLongest + "a", kLongHost), std::nullopt},
+        ContentCase{"ControlByteInAnAnswerIsRefused",
+                    kOldList + Leftover(false, kLongest, kLongHost + "\t"), std::nullopt},
         // What a power failure leaves: the mark lost at the very end, sectors of the leftover
-        // lost, or a write cut short at a page by a kill; only those shapes give way.
-        ContentCase{"LostMarkAfterLineEnd", kLines + std::string(1, '\0'), kLines},
+        // lost, or a write cut short at a page by a kill; behind a mark, only those shapes give
+        // way.
+        ContentCase{"LostMarkAfterLineEnd", kOldList + std::string(1, '\0'), kOldList},
         ContentCase{"LostMarkAfterUnendedLine", "C:\\OLD" + std::string(1, '\0'), "C:\\OLD\r\n"},
         ContentCase{"LostMarkIsTheWholeList", std::string(1, '\0'), ""},
-        ContentCase{"TwoZeroBytesAtTheEndStay", kLines + std::string(2, '\0'),
-                    kLines + std::string(2, '\0') + "\r\n"},
+        ContentCase{"TwoZeroBytesAtTheEndStay", kOldList + std::string(2, '\0'),
+                    kOldList + std::string(2, '\0') + "\r\n"},
         ContentCase{"LeftoverWithItsFirstSectorLost",
                     WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0), kBeforeSectors},
         ContentCase{"LeftoverWithItsLastSectorLost",
@@ -169,9 +207,36 @@ INSTANTIATE_TEST_SUITE_P(
                     WithSectorLost(WithSectorLost(kAcrossSectors, kBeforeSectors.size() + 1, 0),
                                    kBeforeSectors.size() + 1, 1),
                     kBeforeSectors},
-        ContentCase{"ZeroBytesInsideASectorStay", kZerosInsideASector, kZerosInsideASector},
+        ContentCase{"ZeroBytesInsideASectorAreRefused", kZerosInsideASector, std::nullopt},
         ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
-        ContentCase{"LeftoverCutShortElsewhereStays", kCutElsewhere, kCutElsewhere + "\r\n"}),
+        ContentCase{"LeftoverCutShortElsewhereIsRefused", kCutElsewhere, std::nullopt},
+        // Past the mark's own block of 4096 bytes, what stands may be the old data of a block
+        // that the file system gave the list for the entry; within it, it must fit the entry.
+        ContentCase{"LeftoverWithStaleBytesPastTheMarksBlock",
+                    WithStaleFrom(EndedText(4000) + Leftover(false, kLongest, kLongHost), 4096),
+                    EndedText(4000)},
+        ContentCase{"MarkEndingItsBlockThenStaleBytes",
+                    EndedText(4095) + "\x1a" + std::string(200, 'A'), EndedText(4095)},
+        ContentCase{"ForeignBytesInTheMarksBlockBeforeStaleOnesAreRefused",
+                    WithStaleFrom(EndedText(4000) + "\x1a" + EndedText(10) + EndedText(190), 4096),
+                    std::nullopt},
+        // Foreign bytes of exactly the shape an interrupted install leaves give way as well: a
+        // note up to a sector's end, then zero bytes, as an answer whose later sectors were lost;
+        // a note naming the program file, ending at a page, as a write a kill stopped there.
+        ContentCase{"ForeignNoteUpToASectorsEndThenZeroBytes", kNoteThenZeroBytes, kBeforeSectors},
+        ContentCase{"ForeignNoteNamingTheProgramEndingAtAPage", kNoteAtAPage, EndedText(3964)},
+        // A mark anywhere before the text's end hides whatever follows it from the game.
+        ContentCase{"MarkBeforeAnotherToolsTextIsRefused", EndedText(600) + "\x1a" + EndedText(200),
+                    std::nullopt},
+        ContentCase{"MarkFarBackAndAmongTheLast128IsRefused",
+                    kOldList + "\x1a" + EndedText(300) + "\x1a" + "old", std::nullopt},
+        ContentCase{"MarkFarBackAndBeforeALostMarkIsRefused",
+                    kOldList + "\x1a" + EndedText(300) + std::string(1, '\0'), std::nullopt},
+        ContentCase{"MarkBeforeALeftoverIsRefused",
+                    "\x1a" + kOldList + Leftover(false, kLongest, kLongHost), std::nullopt},
+        ContentCase{"MarkAtTheStartOfASecondBlockIsRefused", kMarkInSecondBlock, std::nullopt},
+        ContentCase{"MarkAsTheLastByteOfTheFirstBlockIsRefused", kMarkEndingFirstBlock,
+                    std::nullopt}),
     [](const ::testing::TestParamInfo<ContentCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -16,13 +16,6 @@ namespace console_test {
 // What another program left on the platform's screen: no cell the console draws looks like it.
 inline constexpr console::Cell kLeftByOthers{'?', console::Attribute{13, true}};
 
-inline bool IsBlank(const console::Cell& cell) { return cell.character == ' '; }
-
-// The background never changes, so a blank looks the same in every attribute.
-inline bool LooksSame(const console::Cell& a, const console::Cell& b) {
-  return a == b || (IsBlank(a) && IsBlank(b));
-}
-
 // The platform's screen, carrying out updates in the order the port's contract gives. It starts
 // with what others left in every cell.
 class PlatformScreen {
@@ -39,7 +32,7 @@ class PlatformScreen {
     for (int row = 0; row < update.scrolled_rows; ++row) {
       cells_.erase(cells_.begin(), cells_.begin() + columns_);
       cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-                    console::Cell{});
+                    console::Cell{' ', update.scroll_attribute});
     }
     if (update.clear) {
       cells_.assign(cells_.size(), console::Cell{' ', update.clear_attribute});

@@ -21,7 +21,7 @@ class TerminalPrices final : public console::UpdatePrices {
              const console::Attribute& to) const override {
     return from == to ? 0 : 5;
   }
-  int Run() const override { return 0; }
+  int RunStart() const override { return 0; }
   int Character(std::uint8_t character) const override {
     return character >= ' ' && character <= '~' ? 1 : 3;
   }
@@ -30,7 +30,7 @@ class TerminalPrices final : public console::UpdatePrices {
     if (first.column == 1) return 4;
     return std::nullopt;
   }
-  console::Position EraseAt(console::Position first, int count) const override {
+  console::Position CursorForErase(console::Position first, int count) const override {
     return ReachesEnd(first, count) ? first : console::Position{count, first.row};
   }
   int Clear() const override { return 4; }
@@ -55,10 +55,12 @@ class CallPrices final : public console::UpdatePrices {
              const console::Attribute& /*to*/) const override {
     return 0;
   }
-  int Run() const override { return 1; }
+  int RunStart() const override { return 1; }
   int Character(std::uint8_t /*character*/) const override { return 0; }
   std::optional<int> Erase(console::Position /*first*/, int /*count*/) const override { return 2; }
-  console::Position EraseAt(console::Position first, int /*count*/) const override { return first; }
+  console::Position CursorForErase(console::Position first, int /*count*/) const override {
+    return first;
+  }
   int Clear() const override { return 2; }
   int Scroll(int /*rows*/) const override { return 1; }
 };

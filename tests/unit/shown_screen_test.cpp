@@ -26,7 +26,7 @@ namespace {
 
 using console_test::CallPrices;
 using console_test::kLeftByOthers;
-using console_test::LooksSame;
+
 using console_test::PlatformScreen;
 using console_test::Sent;
 using console_test::SentOf;
@@ -79,7 +79,8 @@ class Screens {
   const PlatformScreen& Platform() const { return platform_; }
 
  private:
-  // Until a clear or a repaint is owed, cells nobody wrote keep what others left there.
+  // Until a clear or a repaint is owed, cells nobody wrote keep what others left there. Under the
+  // cursor a blank's colour shows too: some terminals draw the cursor in it.
   void ExpectPlatformShowsModel() const {
     for (int row = 1; row <= model_.Rows(); ++row) {
       for (int column = 1; column <= model_.Columns(); ++column) {
@@ -89,9 +90,10 @@ class Screens {
           continue;
         }
         const Cell& wanted = model_.CellAt(at);
-        EXPECT_TRUE(LooksSame(shown, wanted))
-            << "at " << column << "," << row << ": shown '" << shown.character << "', wanted '"
-            << wanted.character << "'";
+        EXPECT_TRUE(at == model_.Cursor() ? shown == wanted : LooksSame(shown, wanted))
+            << "at " << column << "," << row << ": shown '" << shown.character << "' in "
+            << int{shown.attribute.foreground.value_or(99)} << ", wanted '" << wanted.character
+            << "' in " << int{wanted.attribute.foreground.value_or(99)};
       }
     }
     EXPECT_EQ(platform_.Cursor(), model_.Cursor());
@@ -141,9 +143,10 @@ TEST_P(ShownScreenUpdates, SendWhatTurnsThePlatformsScreenIntoTheModel) {
   }
 }
 
+// Cleared in its own colour each time, so the blank under the cursor is too.
 void Menu(Screens& s) {
-  s.Clear();
   s.Colour(kRed);
+  s.Clear();
   s.Move(3, 2);
   s.Draw("Menu");
   s.Move(1, 4);
@@ -342,16 +345,76 @@ const UpdateCase kUpdateCases[] = {
     },
     {
         .name = "BlanksInAnotherAttributeLookTheSame",
-        .frames = {Menu,
+        .frames = {[](Screens& s) {
+                     Menu(s);
+                     s.Move(3, 2);
+                   },
                    [](Screens& s) {
                      s.Colour(kBlue);
-                     Menu(s);
+                     s.Clear();
+                     s.Colour(kRed);
+                     s.Move(3, 2);
+                     s.Draw("Menu");
                      s.Colour(kYellow);
                      s.Move(7, 2);
                      s.Draw("  ");
-                     s.Move(1, 4);
+                     s.Move(3, 2);
                    }},
         .sent = std::nullopt,
+    },
+    {
+        .name = "TheBlankUnderTheCursorIsShownInItsOwnColour",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     Menu(s);
+                     s.Colour(kYellow);
+                     s.Draw(" \b");
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 4}, .text = " "}}, .cursor = {1, 4}},
+    },
+    {
+        .name = "AnEraseOverTheCursorTakesTheColourOfTheBlankThere",
+        .frames = {[](Screens& s) {
+                     s.Clear();
+                     s.Colour(kRed);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                   },
+                   [](Screens& s) {
+                     s.Colour(kYellow);
+                     s.Clear();
+                     s.Colour(kBlue);
+                     s.Move(5, 3);
+                     s.Draw(" ");
+                     s.Move(5, 3);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 3}, .text = kBlankRow, .erase = true}},
+                     .cursor = {5, 3}},
+        .rows = {kBlankRow, kBlankRow, kBlankRow, kBlankRow},
+    },
+    {
+        .name = "ARepaintWritesTheBlankUnderTheCursorInItsColour",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Colour(kBlue);
+                     s.Move(2, 3);
+                     s.Draw(" ");
+                     s.Move(2, 3);
+                     s.Forget();
+                   }},
+        .sent = Sent{.clear = true,
+                     .runs = {{.start = {3, 2}, .text = "Menu"}, {.start = {2, 3}, .text = " "}},
+                     .cursor = {2, 3}},
+    },
+    {
+        .name = "AScrollBringsItsRowInInTheColourInForce",
+        .frames = {FourRows,
+                   [](Screens& s) {
+                     s.Colour(kYellow);
+                     s.Draw("\r\n");
+                   }},
+        .sent = Sent{.scrolled_rows = 1, .cursor = {1, 4}},
+        .rows = {"b         ", "c         ", "d         ", kBlankRow},
     },
     {
         .name = "RunsStopAtTheRowsEnd",

@@ -45,7 +45,9 @@ void BiosPort::Close() {
 
 bool BiosPort::Show(const ScreenUpdate& update) {
   for (int bell = 0; bell < update.bells; ++bell) screen_.Beep();
-  if (update.scrolled_rows > 0) screen_.ScrollUp(update.scrolled_rows);
+  if (update.scrolled_rows > 0) {
+    screen_.ScrollUp(update.scrolled_rows, screen_.AttributeByte(update.scroll_attribute));
+  }
   if (update.clear) screen_.Clear(screen_.AttributeByte(update.clear_attribute));
   for (const CellRun& run : update.runs) PutRun(run);
   screen_.PlaceCursor(update.cursor);

@@ -69,7 +69,7 @@ void TextScreen::Put(Position at, std::uint8_t character, std::uint8_t attribute
   *dos::VideoCell(OffsetOf(at)) = Word(character, attribute);
 }
 
-void TextScreen::ScrollUp(int rows) {
+void TextScreen::ScrollUp(int rows, std::uint8_t attribute) {
   const int kept = rows >= size_.rows ? 0 : (size_.rows - rows) * size_.columns;
   const std::uint16_t from = OffsetOf(Position{1, rows + 1});
   const std::uint16_t to = OffsetOf(Position{1, 1});
@@ -78,7 +78,7 @@ void TextScreen::ScrollUp(int rows) {
     *dos::VideoCell(static_cast<std::uint16_t>(to + step)) =
         *dos::VideoCell(static_cast<std::uint16_t>(from + step));
   }
-  const std::uint16_t blank = Word(kBlank, start_attribute_);
+  const std::uint16_t blank = Word(kBlank, attribute);
   for (int cell = kept; cell < size_.rows * size_.columns; ++cell) {
     *dos::VideoCell(static_cast<std::uint16_t>(to + 2 * cell)) = blank;
   }

@@ -24,7 +24,7 @@ class TextScreen {
   std::uint8_t AttributeByte(const Attribute& attribute) const;
 
   void Put(Position at, std::uint8_t character, std::uint8_t attribute);
-  void ScrollUp(int rows);  // the rows that come in are blank in the start's colours
+  void ScrollUp(int rows, std::uint8_t attribute);  // the rows that come in are blanks in it
   void Clear(std::uint8_t attribute);
   void PlaceCursor(Position at);
   void Beep();

@@ -16,10 +16,10 @@ class VideoPrices final : public UpdatePrices {
   int Colour(const std::optional<Attribute>& /*from*/, const Attribute& /*to*/) const override {
     return 0;
   }
-  int Run() const override { return 0; }
+  int RunStart() const override { return 0; }
   int Character(std::uint8_t /*character*/) const override { return 1; }
   std::optional<int> Erase(Position /*first*/, int count) const override { return count; }
-  Position EraseAt(Position first, int /*count*/) const override { return first; }
+  Position CursorForErase(Position first, int /*count*/) const override { return first; }
   int Clear() const override { return size_.columns * size_.rows; }
   int Scroll(int rows) const override {
     return rows >= size_.rows ? Clear() : (size_.rows - rows) * size_.columns;

@@ -226,9 +226,9 @@ void AnsiEmitter::PutCharacter(Position cell, std::uint8_t character, const Attr
   }
 }
 
-void AnsiEmitter::ScrollUp(Position cursor) {
-  EnsureKnownColours();  // the row that comes in takes the background in force
+void AnsiEmitter::ScrollUp(Position cursor, const Attribute& attribute) {
   MoveCursor(cursor);
+  SetAttribute(attribute);  // the row that comes in takes the colours in force
   out_ += '\n';
 }
 

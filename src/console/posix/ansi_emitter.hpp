@@ -51,8 +51,9 @@ class AnsiEmitter {
   void PutCharacter(Position cell, std::uint8_t character, const Attribute& attribute);
   // Characters 32 to 126 from `cell` on that end before the row's last column.
   void PutPlainText(Position cell, std::string_view text, const Attribute& attribute);
-  // The model scrolled up one row and its cursor, on the bottom row, is now `cursor`.
-  void ScrollUp(Position cursor);
+  // The model scrolled up one row, bringing in a row in `attribute`, and its cursor, on the bottom
+  // row, is now `cursor`.
+  void ScrollUp(Position cursor, const Attribute& attribute);
   void Bell() { out_ += '\a'; }
   // Blanks every cell in `attribute`, which some terminals also give the cursor over a blank.
   void ClearScreen(const Attribute& attribute);

@@ -35,7 +35,7 @@ bool AnsiPort::Show(const ScreenUpdate& update) {
     emitter_.Bell();
   }
   for (int row = 0; row < update.scrolled_rows; ++row) {
-    emitter_.ScrollUp(Position{1, rows_});
+    emitter_.ScrollUp(Position{1, rows_}, update.scroll_attribute);
   }
   if (update.clear) {
     emitter_.ClearScreen(update.clear_attribute);

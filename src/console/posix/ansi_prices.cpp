@@ -34,7 +34,7 @@ std::optional<int> AnsiPrices::Erase(Position first, int count) const {
   return std::nullopt;
 }
 
-Position AnsiPrices::EraseAt(Position first, int count) const {
+Position AnsiPrices::CursorForErase(Position first, int count) const {
   return ReachesRowEnd(first, count) ? first : Position{count, first.row};
 }
 

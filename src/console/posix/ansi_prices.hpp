@@ -13,10 +13,10 @@ class AnsiPrices final : public UpdatePrices {
 
   int Move(const std::optional<Position>& from, Position to) const override;
   int Colour(const std::optional<Attribute>& from, const Attribute& to) const override;
-  int Run() const override { return 0; }
+  int RunStart() const override { return 0; }
   int Character(std::uint8_t character) const override;
   std::optional<int> Erase(Position first, int count) const override;
-  Position EraseAt(Position first, int count) const override;
+  Position CursorForErase(Position first, int count) const override;
   int Clear() const override;
   int Scroll(int rows) const override { return rows; }  // a line feed each
 

@@ -6,7 +6,7 @@
 
 namespace console {
 
-// SIGTERM and SIGHUP are the system's demand that the program stop now (SIGHUP also when the
+// SIGTERM and SIGHUP are the system's demand that the program end now (SIGHUP also when the
 // terminal goes away). Taken over for the whole run, each ends the program from its handler with
 // exit code 255 and no text of its own, after putting the terminal's pen and modes back.
 

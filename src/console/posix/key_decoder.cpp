@@ -373,27 +373,25 @@ std::optional<Step> DecodeSequence(std::string_view bytes, std::size_t escapes, 
   const std::string_view sequence = bytes.substr(escapes);
   const Sequence parsed = ParseSequence(sequence);
   const bool introducer_only = parsed.length <= 1;
-  switch (parsed.kind) {
-    case Sequence::Kind::kComplete:
-      if (!parsed.press) {
-        return Step{escapes + parsed.length, std::nullopt};
-      }
-      return Step{escapes + parsed.length,
-                  CodeOf({parsed.press->key,
-                          Combine(parsed.press->modifiers, escapes == 2 ? kAlt : kNone)})};
-    case Sequence::Kind::kIncomplete:
-      if (!settle && sequence.size() <= kMaxSequenceLength) {
-        return std::nullopt;
-      }
-      if (!settle || !introducer_only) {
-        return Step{bytes.size(), std::nullopt};
-      }
-      break;
-    case Sequence::Kind::kBroken:
-      if (!introducer_only) {
-        return Step{escapes + parsed.length, std::nullopt};
-      }
-      break;
+  if (parsed.kind == Sequence::Kind::kComplete) {
+    if (!parsed.press) {
+      return Step{escapes + parsed.length, std::nullopt};
+    }
+    return Step{
+        escapes + parsed.length,
+        CodeOf({parsed.press->key, Combine(parsed.press->modifiers, escapes == 2 ? kAlt : kNone)})};
+  }
+  if (parsed.kind == Sequence::Kind::kIncomplete) {
+    if (!settle && sequence.size() <= kMaxSequenceLength) {
+      return std::nullopt;
+    }
+    if (!settle || !introducer_only) {
+      return Step{bytes.size(), std::nullopt};
+    }
+    return IntroducerAlone(bytes, escapes);
+  }
+  if (!introducer_only) {  // broken
+    return Step{escapes + parsed.length, std::nullopt};
   }
   return IntroducerAlone(bytes, escapes);
 }

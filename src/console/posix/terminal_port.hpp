@@ -14,9 +14,7 @@ enum class ReadStatus {
   kTimeout,      // the timeout passed with nothing to read
   kInterrupted,  // a signal woke the wait; the caller re-checks its flags
   kClosed,       // the terminal went away (end of file, hang-up or I/O error)
-  kResumed,      // the program was stopped and continued, or the window changed its size: the
-                 // screen may show anything now, so the caller draws it again; keys and the
-                 // break flag are as they were
+  kResumed,      // as InputStatus::kResumed, which the ANSI port passes on
 };
 
 struct ReadResult {

@@ -132,11 +132,7 @@ void TtyPort::WatchBreakKey() {
   try {
     break_signal_.Take({kBreakSignal}, action);
   } catch (...) {
-    SetWakeFd(-1);
-    g_break_flag.store(nullptr);
-    close(wake_read_fd_);
-    close(wake_write_fd_);
-    wake_read_fd_ = wake_write_fd_ = -1;
+    UnwatchBreakKey();  // a Take that throws has taken nothing
     throw;
   }
 }

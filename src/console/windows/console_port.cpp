@@ -90,7 +90,9 @@ ScreenSize ConsolePort::Size() {
 // smaller window left outside the buffer; only a console that is gone ends the display.
 bool ConsolePort::Show(const ScreenUpdate& update) {
   RingBells(update.bells);
-  bool shown = update.scrolled_rows <= 0 || ScrollUp(update.scrolled_rows);
+  bool shown =
+      update.scrolled_rows <= 0 ||
+      ScrollUp(update.scrolled_rows, ConsoleAttributeOf(update.scroll_attribute, start_attribute_));
   shown = (!update.clear ||
            ClearWindow(ConsoleAttributeOf(update.clear_attribute, start_attribute_))) &&
           shown;
@@ -111,14 +113,14 @@ void ConsolePort::RingBells(int count) {
 }
 
 // Within the window only: rows above it in the buffer stay as they are. The rows that come in
-// are the ones the moved rows leave, which the call fills with blanks.
-bool ConsolePort::ScrollUp(int rows) {
+// are the ones the moved rows leave, which the call fills with blanks in `attribute`.
+bool ConsolePort::ScrollUp(int rows, WORD attribute) {
   const SMALL_RECT window = window_;
-  if (rows >= Size().rows) return ClearWindow(start_attribute_);
+  if (rows >= Size().rows) return ClearWindow(attribute);
   const SMALL_RECT moved{window.Left, ShortOf(window.Top + rows), window.Right, window.Bottom};
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
-  blank.Attributes = start_attribute_;
+  blank.Attributes = attribute;
   return ScrollConsoleScreenBufferW(output_.Get(), &moved, &window, COORD{window.Left, window.Top},
                                     &blank) != 0;
 }

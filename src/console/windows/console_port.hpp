@@ -38,7 +38,7 @@ class ConsolePort final : public PlatformPort {
  private:
   void TakeConsole();  // Open's work; throws std::system_error
   void RingBells(int count);
-  bool ScrollUp(int rows);
+  bool ScrollUp(int rows, WORD attribute);
   bool ClearWindow(WORD attribute);
   bool WriteRun(const CellRun& run);
   bool EraseRun(const CellRun& run);

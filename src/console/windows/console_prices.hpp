@@ -21,10 +21,10 @@ class ConsolePrices final : public UpdatePrices {
   int Colour(const std::optional<Attribute>& /*from*/, const Attribute& /*to*/) const override {
     return 0;
   }
-  int Run() const override { return 1; }
+  int RunStart() const override { return 1; }
   int Character(std::uint8_t /*character*/) const override { return 0; }
   std::optional<int> Erase(Position /*first*/, int /*count*/) const override { return 2; }
-  Position EraseAt(Position first, int /*count*/) const override { return first; }
+  Position CursorForErase(Position first, int /*count*/) const override { return first; }
   int Clear() const override { return clear_calls_; }
   int Scroll(int rows) const override { return rows >= rows_ ? clear_calls_ : 1; }
 

@@ -9,7 +9,8 @@ namespace console {
 
 // A break before the console is open, or after it closed, is not the program's to act on, nor may
 // it end the program some other way: it is ignored. The system's demand to stop waits for a
-// change to a file to finish (EndHold).
+// change to a file to finish, and keeps a new one from starting until the program has ended
+// (EndBar).
 BOOL WINAPI HandleControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -18,9 +19,10 @@ BOOL WINAPI HandleControlEvent(DWORD event) {
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      WaitWhileEndHeld();
+    case CTRL_SHUTDOWN_EVENT: {
+      const EndBar bar;
       EndWithModesGivenBack(static_cast<UINT>(kInterruptExitCode));
+    }
     default:
       return FALSE;
   }

@@ -7,12 +7,10 @@
 namespace console {
 namespace {
 
-// Set while no hold is alive. Made once and kept for the process's life, so that a handler
-// thread about to wait never meets a closed handle.
-HANDLE NoHoldEvent() {
-  static const HANDLE no_hold = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  return no_hold;
-}
+// Held by the program's thread from the first hold to the end of the last, and by an end demand
+// from when it may end the program on. One lock for both leaves no moment between the demand's
+// wait and its end at which a hold could start.
+SRWLOCK end_lock = SRWLOCK_INIT;
 
 int holds_alive = 0;  // holds are made and ended on the program's one thread
 
@@ -21,25 +19,18 @@ int holds_alive = 0;  // holds are made and ended on the program's one thread
 // Closing the console, logging off and shutting down wait in the control handler
 // (control_handler.cpp); the break needs no hold, since it takes effect only at the console's
 // next key read or line.
-struct EndHold::Saved {
-  bool holding = false;
-};
+struct EndHold::Saved {};
 
-EndHold::EndHold() : saved_(std::make_unique<Saved>()) {
-  const HANDLE no_hold = NoHoldEvent();
-  if (no_hold == nullptr) return;
-  saved_->holding = true;
-  if (holds_alive++ == 0) ResetEvent(no_hold);
+EndHold::EndHold() {
+  if (holds_alive++ == 0) AcquireSRWLockExclusive(&end_lock);
 }
 
 EndHold::~EndHold() {
-  if (saved_->holding && --holds_alive == 0) SetEvent(NoHoldEvent());
+  if (--holds_alive == 0) ReleaseSRWLockExclusive(&end_lock);
 }
 
-void WaitWhileEndHeld() noexcept {
-  if (const HANDLE no_hold = NoHoldEvent(); no_hold != nullptr) {
-    WaitForSingleObject(no_hold, INFINITE);
-  }
-}
+EndBar::EndBar() noexcept { AcquireSRWLockExclusive(&end_lock); }
+
+EndBar::~EndBar() { ReleaseSRWLockExclusive(&end_lock); }
 
 }  // namespace console

@@ -65,10 +65,15 @@ bool IsDevice(std::intptr_t handle) {
 
 }  // namespace
 
+// A block of the list in the one data segment, beside the heap's other needs.
+const std::int64_t ListFile::kReadBlockBytes = 4096;
+
 // Others may read and write the list meanwhile: the lock is what holds installers off. A
 // device in the list's place (CON, NUL, PRN) is no list. The duplicate is a second handle of
-// the same open file.
-int ListFile::Open(const std::string& name) {
+// the same open file. DOS has no holds that refuse an open for a while: only the lock's wait
+// starts here.
+int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
+  wait_until_ = std::chrono::steady_clock::now() + wait;
   dos::Registers call;
   call.ax = kReadWriteDenyNone;
   call.dx = dos::OffsetOf(name.c_str());
@@ -85,9 +90,10 @@ int ListFile::Open(const std::string& name) {
   return 0;
 }
 
-int ListFile::Lock(std::chrono::milliseconds wait) {
+int ListFile::Lock() {
   return WaitForLock(
-      wait, [this] { return TryLock(handle_); }, [](int code) { return code == kLockViolation; });
+      wait_until_, [this] { return TryLock(handle_); },
+      [](int code) { return code == kLockViolation; });
 }
 
 int ListFile::Measure(std::int64_t& size) {

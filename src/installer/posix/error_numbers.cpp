@@ -12,6 +12,7 @@ namespace {
 constexpr ErrorRow kErrorRows[] = {
     {ENOENT, FileOperation::kChangeDirectory, 3},
     {EAGAIN, FileOperation::kLock, kLockViolation},
+    {EAGAIN, FileOperation::kOpenFile, kLockViolation},  // a lease not let go within the wait
     {EACCES, FileOperation::kLock, kLockViolation},
     {ENOENT, std::nullopt, 2},
     {ENOTDIR, std::nullopt, 3},

@@ -63,14 +63,28 @@ int CheckOpened(int fd) {
 
 bool IsHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
+// A lease that another program holds on the file (an NFS server's delegation, Samba's oplock, or
+// any lease-holding reader) refuses a non-blocking open for writing; the refusal starts the
+// break of the lease, after which the open succeeds.
+bool IsRefusedByALease(int error) { return error == EAGAIN; }
+
+int TryOpen(const std::string& name, int& fd) {
+  fd = RetryInterrupted(
+      [&] { return open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+  return fd < 0 ? errno : 0;
+}
+
 }  // namespace
+
+const std::int64_t ListFile::kReadBlockBytes = std::int64_t{64} * 1024;
 
 // A name that is no regular file is refused before it is opened, since opening some devices
 // acts on them (a tape rewinds, a modem line is raised); the open itself neither waits for a
 // pipe's other end nor takes a terminal as the program's own, and what was opened is checked
 // again, in case the name changed meanwhile. The duplicate shares the open file, its offset and
 // its lock; the lock lasts until both are closed.
-int ListFile::Open(const std::string& name) {
+int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
+  wait_until_ = std::chrono::steady_clock::now() + wait;
   struct stat status {};
   if (RetryInterrupted([&] { return stat(name.c_str(), &status); }) != 0) {
     return errno;
@@ -78,10 +92,11 @@ int ListFile::Open(const std::string& name) {
   if (!IsRegularFile(status)) {
     return EACCES;
   }
-  const int fd = RetryInterrupted(
-      [&] { return open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-  if (fd < 0) {
-    return errno;
+  int fd = -1;
+  if (const int error = WaitForLock(
+          wait_until_, [&] { return TryOpen(name, fd); }, IsRefusedByALease);
+      error != 0) {
+    return error;
   }
   int error = CheckOpened(fd);
   const int spare = error == 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -97,10 +112,11 @@ int ListFile::Open(const std::string& name) {
   return 0;
 }
 
-int ListFile::Lock(std::chrono::milliseconds wait) {
+int ListFile::Lock() {
   bool has_record_lock = false;
   return WaitForLock(
-      wait, [&] { return TryBothLocks(Descriptor(handle_), has_record_lock); }, IsHeldByAnother);
+      wait_until_, [&] { return TryBothLocks(Descriptor(handle_), has_record_lock); },
+      IsHeldByAnother);
 }
 
 int ListFile::Measure(std::int64_t& size) {

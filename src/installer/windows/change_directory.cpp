@@ -10,6 +10,9 @@
 namespace installer {
 namespace {
 
+// Only the first 127 characters name the directory, as the PC installer counted them. An answer
+// is at most 126 characters long and always counts whole; the cut only holds a longer text to the
+// same rule.
 constexpr std::size_t kCountedCharacters = 127;
 
 std::optional<wchar_t> DriveLetter(char character) {

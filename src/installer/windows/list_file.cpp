@@ -44,10 +44,14 @@ int TryLock(HANDLE file) {
 
 }  // namespace
 
+const std::int64_t ListFile::kReadBlockBytes = std::int64_t{64} * 1024;
+
 // Others may read and write the list meanwhile, as on POSIX: the lock is what
 // holds installers off. A device or a pipe in the list's place is no list. The duplicate is a
-// second handle of the same open file, which keeps the lock until both are closed.
-int ListFile::Open(const std::string& name) {
+// second handle of the same open file, which keeps the lock until both are closed. Sharing every
+// access, the open meets no other program's hold: only the lock's wait starts here.
+int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
+  wait_until_ = std::chrono::steady_clock::now() + wait;
   const HANDLE file = CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -68,9 +72,9 @@ int ListFile::Open(const std::string& name) {
   return 0;
 }
 
-int ListFile::Lock(std::chrono::milliseconds wait) {
+int ListFile::Lock() {
   return WaitForLock(
-      wait, [this] { return TryLock(HandleOf(handle_)); },
+      wait_until_, [this] { return TryLock(HandleOf(handle_)); },
       [](int code) { return code == ERROR_LOCK_VIOLATION; });
 }
 

@@ -29,7 +29,6 @@ constexpr int kYellow = 11;  // the terminal's bright yellow, the console's colo
 constexpr char kGameDrive = 'G';
 constexpr char kMissingDrive = 'M';
 constexpr std::string_view kListName = "3RDPARTY.DAT";
-const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 const std::string kModuleDir = "C:\\ADDON";
 
 bool ShowsInstalled(const PtySession& session) {
@@ -71,7 +70,7 @@ class WineInstallTest : public testing::Test {
 };
 
 TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const auto session = Start();
   Configure(*session, GameOnDrive(), kModuleDir);
 
@@ -86,7 +85,7 @@ TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
   for (int column = 33; column <= 41; ++column) {
     EXPECT_EQ(session->Cell(column, 16).foreground, kYellow) << "column " << column;
   }
-  EXPECT_EQ(ReadBytes(List()), kEndedList + ExpectedEntry(kModuleDir, GameOnDrive()));
+  EXPECT_EQ(ReadBytes(List()), kOldList + ExpectedEntry(kModuleDir, GameOnDrive()));
   ASSERT_TRUE(session->WaitFor(
       [](const PtySession& s) { return ShowsMenu(s) && !ShowsInstalled(s); }, kLongWait));
   session->Send("Q");
@@ -97,7 +96,7 @@ TEST_F(WineInstallTest, InstallsTheEntryInTheGameOnADriveAndQuits) {
 // exe starts on drive Z: (a directory on G: would make G the current drive from the start).
 TEST_F(WineInstallTest, DriveAloneInstallsInThatDrivesDirectory) {
   const fs::path root_list = HostDirectoryOfDrive(kGameDrive) / kListName;
-  WriteBytes(root_list, kEndedList);
+  WriteBytes(root_list, kOldList);
   const auto session = Start(fs::temp_directory_path());
   Configure(*session, "g:", kModuleDir);
 
@@ -107,7 +106,7 @@ TEST_F(WineInstallTest, DriveAloneInstallsInThatDrivesDirectory) {
   const std::string after = ReadBytes(root_list);
   fs::remove(root_list);
   ASSERT_TRUE(installed) << testing::PrintToString(session->RowText(15));
-  EXPECT_EQ(after, kEndedList + ExpectedEntry(kModuleDir, "g:"));
+  EXPECT_EQ(after, kOldList + ExpectedEntry(kModuleDir, "g:"));
 }
 
 struct FailureCase {
@@ -126,7 +125,7 @@ class WineInstallFailureTest : public WineInstallTest,
 TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
   const FailureCase& failure = GetParam();
   ASSERT_TRUE(HostDirectoryOfDrive(kMissingDrive).empty()) << "the prefix has a drive M:";
-  if (failure.with_list) WriteBytes(List(), kEndedList);
+  if (failure.with_list) WriteBytes(List(), kOldList);
   std::string host_dir = failure.host_dir;
   if (host_dir.rfind("@G", 0) == 0) host_dir.replace(0, 2, GameOnDrive());
   if (host_dir.rfind("@Z", 0) == 0) host_dir.replace(0, 2, OnDriveZ(game_));
@@ -140,7 +139,7 @@ TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
       << testing::PrintToString(session->RowText(15));
   EXPECT_EQ(fs::exists(List()), failure.with_list);
   if (failure.with_list) {
-    EXPECT_EQ(ReadBytes(List()), kEndedList);
+    EXPECT_EQ(ReadBytes(List()), kOldList);
   }
 }
 

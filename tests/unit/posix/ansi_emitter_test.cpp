@@ -176,8 +176,16 @@ TEST(AnsiEmitter, AfterTheLastColumnTheNextRowIsReachedByALineEnd) {
 TEST(AnsiEmitter, ScrollingFromTheBottomRightCellIsALineEnd) {
   AnsiEmitter emitter(80);
   emitter.PutCharacter(Position{80, 25}, 'z', kDefault);
-  emitter.ScrollUp(Position{1, 25});
+  emitter.ScrollUp(Position{1, 25}, kDefault);
   EXPECT_EQ(emitter.TakeOutput(), "\x1b[25;80H\x1b[mz\r\n");
+}
+
+// The row that comes in takes the colours in force, which some terminals give its blanks.
+TEST(AnsiEmitter, ScrollGoesOutInTheColourOfTheRowItBringsIn) {
+  AnsiEmitter emitter(80);
+  emitter.PutCharacter(Position{1, 25}, 'z', Attribute{2, false});
+  emitter.ScrollUp(Position{1, 25}, Attribute{14, false});
+  EXPECT_EQ(emitter.TakeOutput(), "\x1b[25H\x1b[m\x1b[32mz\r\x1b[93m\n");
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/posix/ansi_port.hpp"
 #include "console/posix/key_decoder.hpp"
+#include "unit/console_scenes.hpp"
 #include "unit/fake_program_end.hpp"
 #include "unit/posix/fake_terminal.hpp"
 
@@ -22,14 +24,26 @@ using console::Console;
 using std::chrono::milliseconds;
 using Call = FakeTerminal::Call;
 
-// The console's rules are tested on every platform at the level of cells (unit/console_test.cpp);
-// these are the bytes the ANSI port sends for them, and what it makes of the terminal's bytes and
-// events.
+// The console's rules are tested on every platform at the level of cells (unit/console_test.cpp),
+// on scenes shared with these tests (unit/console_scenes.hpp); these are the bytes the ANSI port
+// sends for them, and what it makes of the terminal's bytes and events.
 
-// A console on a fake terminal through the ANSI port, neither opened nor cleared.
+// What another program leaves while the console is stopped: its own text, colours and cursor.
+constexpr std::string_view kOtherProgram = "\x1b[2J\x1b[24;1H\x1b[31;5m[1]+ Stopped\r\n$ fg";
+
+// A console on a fake terminal through the ANSI port, neither opened nor cleared, with what the
+// shared scenes script.
 struct Rig {
   explicit Rig(console::ScreenSize reported = {}, console::ScreenSize shown = {})
       : terminal(reported, shown) {}
+
+  void Type(std::string bytes) { terminal.Type(std::move(bytes)); }
+  void HangUp() { terminal.HangUp(); }
+  void Interrupt(std::function<void()> happening) { terminal.Interrupt(std::move(happening)); }
+  void Resume(std::function<void()> happening) { terminal.Resume(std::move(happening)); }
+  void FailOutput() { terminal.FailWrites(); }
+  void LeaveToOthers() { terminal.DrawOnScreen(kOtherProgram); }
+  void PressBreakKey() { break_flag.Set(); }
 
   FakeTerminal terminal;
   console::AnsiPort port{terminal};
@@ -38,8 +52,7 @@ struct Rig {
   Console console{port, break_flag, end};
 };
 
-// An opened console on a cleared 80 by 25 screen, with the writes so far
-// forgotten.
+// An opened console on a cleared 80 by 25 screen, with the writes so far forgotten.
 class ConsoleBytesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -77,58 +90,35 @@ TEST(ConsoleBytesOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
             "?");  // the screen was not cleared
 }
 
-// The ANSI port takes its columns from the reported size: what it sends in the last column
-// depends on them.
-struct SizeCase {
-  console::ScreenSize reported;
-  console::ScreenSize used;
-};
+// The ANSI port takes its columns from the reported size: a line through the last column goes on
+// with a line end of its own there, never with the terminal's deferred wrap.
+class ConsoleBytesWidth : public testing::TestWithParam<scenes::SizeCase> {};
 
-class ConsoleBytesSize : public testing::TestWithParam<SizeCase> {};
-
-TEST_P(ConsoleBytesSize, IsReadAtOpenWith80By25WhereNoneIsReported) {
-  const auto [columns, rows] = GetParam().used;
-  Rig rig(GetParam().reported, GetParam().used);
+TEST_P(ConsoleBytesWidth, IsTheReportedOneAndTheLastColumnEndsWithALineEnd) {
+  const console::ScreenSize used = GetParam().used;
+  Rig rig(GetParam().reported, used);
   rig.console.OpenConsole();
-  rig.console.ClearScreen();
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns), static_cast<std::uint8_t>(rows));
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns + 1), 1);
-  rig.console.MoveCursor(1, static_cast<std::uint8_t>(rows + 1));
-  rig.console.Pause(milliseconds{0});
-  EXPECT_EQ(rig.terminal.Screen().CursorColumn(), columns);
-  EXPECT_EQ(rig.terminal.Screen().CursorRow(), rows);
-
-  rig.console.MoveCursor(static_cast<std::uint8_t>(columns), 1);
-  rig.console.PutLine("ab");
-  rig.console.Pause(milliseconds{0});
-  EXPECT_EQ(rig.terminal.Screen().At(columns, 1).glyph, "a");
-  EXPECT_EQ(rig.terminal.Screen().Row(2), "b");
+  scenes::MoveToTheLastCellAndPastIt(rig.console, used);
+  rig.terminal.ForgetWrites();
+  scenes::PutLineFromTheLastColumn(rig.console, used.columns);
+  const std::string output = rig.terminal.Output();
+  EXPECT_TRUE(output.ends_with("a\r\nb\r\n")) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reported, ConsoleBytesSize,
-                         testing::Values(SizeCase{{80, 25}, {80, 25}}, SizeCase{{0, 0}, {80, 25}},
-                                         SizeCase{{100, 30}, {100, 30}},
-                                         SizeCase{{0, 30}, {80, 30}}, SizeCase{{132, 0}, {132, 25}},
-                                         SizeCase{{1000, 65535}, {255, 255}}));
+INSTANTIATE_TEST_SUITE_P(Reported, ConsoleBytesWidth, testing::ValuesIn(scenes::kSizeCases));
 
-// A write fails at the first wait after the drawing: the program ends before reading or sleeping,
-// and nothing more is written, not even at the close.
-TEST(ConsoleFailedWrite, EndsAtTheNextWaitWithoutMoreOutput) {
-  const std::pair<const char*, std::function<void(Console&)>> waits[] = {
-      {"pause", [](Console& console) { console.Pause(milliseconds{500}); }},
-      {"key", [](Console& console) { console.GetKey(); }},
-  };
-  for (const auto& [name, wait] : waits) {
+// A write fails at the first wait after the drawing: nothing more is written, not even at the
+// close.
+TEST(ConsoleFailedWrite, NothingMoreIsWrittenAfterIt) {
+  for (const auto& [name, wait] : scenes::kWaits) {
     SCOPED_TRACE(name);
     Rig rig;
     rig.console.OpenConsole();
-    rig.terminal.FailWrites();
-    rig.terminal.Type("k");
-    EXPECT_EQ(ExitCodeOf([&] { rig.console.PutLine("lost"); }), std::nullopt);
+    scenes::PutLineThatCannotBeShown(rig);
     EXPECT_EQ(rig.terminal.CountOf(Call::kWrite), 0u);
     // Named in the capture: clang 14, which clang-tidy 14 parses with, cannot capture a structured
     // binding.
-    EXPECT_EQ(ExitCodeOf([&rig, &run = wait] { run(rig.console); }), 255);
+    ExitCodeOf([&rig, run = wait] { run(rig.console); });
     rig.console.CloseConsole();
     EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kClose}));
   }
@@ -161,75 +151,85 @@ TEST_F(ConsoleBytesTest, SendsEachMoveAndColourOnceInItsShortestForm) {
   EXPECT_EQ(terminal.Screen().Row(12), std::string(30, ' ') + "(I) Install");
 }
 
-TEST_F(ConsoleBytesTest, LineOf80CharactersWrapsAtOnceAndSkipsTheNextRow) {
-  console.MoveCursor(1, 6);
-  console.PutLine("keep");
-  console.Pause(milliseconds{0});
-  terminal.ForgetWrites();
-  console.MoveCursor(1, 5);
-  console.PutLine(std::string(80, 'x'));
-  console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(),
-            std::vector<std::string>{"\x1b[5H" + std::string(80, 'x') + "\r\n\n"});
-  EXPECT_EQ(terminal.Screen().Row(5), std::string(80, 'x'));
-  EXPECT_EQ(terminal.Screen().Row(6), "keep");
-  ExpectCursorAt(1, 7);
-}
+// The colours a terminal shows where it was written or erased, as some draw the cursor in them.
+struct ShownColour {
+  int column;
+  int row;
+  int foreground;
+  bool blink = false;
+};
 
-// The character goes where the scrolls have moved it. They moved only blanks, so they are left out.
-TEST_F(ConsoleBytesTest, BottomRightCellScrollsAtOnce) {
-  console.MoveCursor(80, 25);
-  console.PutLine("Z");
-  console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[23;80HZ\r\n\n"});
-  EXPECT_EQ(terminal.Screen().At(80, 23).glyph, "Z");
-  EXPECT_EQ(terminal.Screen().Row(24), "");
-  ExpectCursorAt(1, 25);
-}
+// A shared scene drawn and shown, then one more, whose writes are the shortest form.
+struct SceneBytes {
+  const char* name;
+  void (*before)(Console&);
+  void (*scene)(Console&);
+  std::vector<std::string> writes;
+  std::vector<ShownColour> colours = {};
+};
 
-TEST_F(ConsoleBytesTest, ClearInYellowBlanksTheScreenAndLaterTextIsYellow) {
-  console.PutLine("old text");
-  console.SetForeground(14);
-  console.Pause(milliseconds{0});
+void PrintTo(const SceneBytes& scene, std::ostream* out) { *out << scene.name; }
+
+const SceneBytes kSceneBytes[] = {
+    // The line wraps at once; its line end is a move like any other, down past the row it skips.
+    {"LineOf80",
+     scenes::PutKeptRow,
+     scenes::PutLineOf80,
+     {"\x1b[5H" + std::string(80, 'x') + "\r\n\n"}},
+    // The character goes where the scrolls have moved it. They moved only blanks, so they are left
+    // out.
+    {"BottomRightCell",
+     [](Console&) {},
+     scenes::PutLineInTheBottomRightCell,
+     {"\x1b[23;80HZ\r\n\n"}},
+    // The background is never changed; the old text's rest is erased in the colour of the clear,
+    // and the blank the cursor ends on, written first, is yellow too.
+    {"ClearInYellow",
+     scenes::PutOldTextThenTakeYellow,
+     scenes::ClearAndPutNewLine,
+     {"\x1b[93m \x1b[Hnew\x1b[K\r\n"},
+     {{1, 1, 93}, {1, 2, 93}}},
+    // The screen drawn again without its message: the message's row is erased in the colour of
+    // the blanks it leaves, which is the one in force, and the cursor goes back up. The menu's
+    // clear was yellow this time: the blank under the cursor, which some terminals draw the cursor
+    // in, is written again in it.
+    {"RowThatOnlyGoesBlank",
+     scenes::DrawMenuChoicesWithAMessage,
+     [](Console& console) {
+       scenes::DrawMenuChoices(console);
+       console.Pause(milliseconds{0});
+     },
+     {"\x1b[A\x1b[K\x1b[A \r"},
+     {{33, 16, 93}, {1, 15, 93}}},
+};
+
+class ConsoleBytesScene : public ConsoleBytesTest,
+                          public testing::WithParamInterface<SceneBytes> {};
+
+TEST_P(ConsoleBytesScene, IsSentInItsShortestForm) {
+  GetParam().before(console);
   terminal.ForgetWrites();
-  console.ClearScreen();
-  console.PutLine("new");
-  console.Pause(milliseconds{0});
-  // The background is never changed; the old text's rest is erased in the colour of the clear.
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[H\x1b[93mnew\x1b[K\r\n"});
-  EXPECT_EQ(terminal.Screen().Row(1), "new");
-  for (int row = 2; row <= 25; ++row) {
-    EXPECT_EQ(terminal.Screen().Row(row), "") << "row " << row;
+  GetParam().scene(console);
+  EXPECT_EQ(terminal.Writes(), GetParam().writes);
+  for (const ShownColour& colour : GetParam().colours) {
+    const ShownCell& cell = terminal.Screen().At(colour.column, colour.row);
+    EXPECT_EQ(cell.foreground, colour.foreground) << colour.column << "," << colour.row;
+    EXPECT_EQ(cell.blink, colour.blink) << colour.column << "," << colour.row;
   }
-  EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 93);
-  EXPECT_FALSE(terminal.Screen().At(1, 1).blink);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ConsoleBytesScene, testing::ValuesIn(kSceneBytes),
+                         [](const testing::TestParamInfo<SceneBytes>& scene) {
+                           return std::string(scene.param.name);
+                         });
 
 // A screen that comes back as a difference (a message's row blanked) leaves the message's colour
 // in force; the clear of the next screen still goes out in the colour in force at that clear,
 // which some terminals give the cleared cells and the cursor over them.
 TEST_F(ConsoleBytesTest, ClearGoesOutInTheColourInForceAtTheClear) {
-  const auto draw_rows = [&] {
-    console.SetForeground(2);
-    for (int row = 1; row <= 10; ++row) {
-      console.PutLine("a row of the screen");
-    }
-  };
-  draw_rows();
-  console.SetForeground(14);
-  console.MoveCursor(20, 16);
-  console.PutLine("message");
-  console.Pause(milliseconds{0});
-  console.ClearScreen();
-  draw_rows();
-  console.Pause(milliseconds{0});
-  ASSERT_EQ(terminal.Screen().Row(16), "");
+  scenes::DrawRowsWithAMessageThenWithout(console);
   terminal.ForgetWrites();
-
-  console.ClearScreen();
-  console.SetForeground(13);
-  console.PutLine("next");
-  console.Pause(milliseconds{0});
+  scenes::ClearAndPutNextInLightMagenta(console);
   EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[H\x1b[95mnext\r\n");
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 95);
   for (const auto& [column, row] : {std::pair{5, 1}, {1, 2}, {80, 25}}) {
@@ -308,10 +308,9 @@ TEST_F(ConsoleBytesTest, StartOfASequenceWaitsOnlyTheSequenceTimeout) {
                                   console::kSequenceTimeout}));
 }
 
-TEST_F(ConsoleBytesTest, GoneTerminalEndsTheProgramWritingNothingMore) {
-  console.PutLine("before");
-  terminal.HangUp();
-  EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
+// The terminal goes away while a key is awaited: nothing more is written, not even at the close.
+TEST_F(ConsoleBytesTest, GoneTerminalGetsNothingMoreWritten) {
+  scenes::LoseTheDisplayAtAKeyRead(rig);
   console.CloseConsole();
   EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"before\r\n"});
   const std::vector<Call> tail(terminal.Calls().end() - 3, terminal.Calls().end());
@@ -320,37 +319,22 @@ TEST_F(ConsoleBytesTest, GoneTerminalEndsTheProgramWritingNothingMore) {
 
 // --- Stop and continue ---
 
-// A screen with what a repaint can get wrong: colours, blink, a glyph, blanks within a line, the
-// last column, a clear in colour, and the cursor away from the last output.
-void DrawColourfulScreen(Console& console) {
-  console.SetForeground(14);
-  console.ClearScreen();
-  console.SetForeground(5);
-  console.MoveCursor(23, 8);
-  console.PutLine("The  Title");
-  console.SetForeground(30);
-  console.PutLine("blinking \xb3 bar");
-  console.SetForeground(2);
-  console.MoveCursor(80, 3);
-  console.PutLine("E");
-  console.MoveCursor(31, 15);
-}
+// Each continue sends the screen whole, byte for byte as a first frame on an unknown terminal
+// sends it: colours reset, the screen erased in the colour of its clear, every visible cell, the
+// cursor.
+TEST_F(ConsoleBytesTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
+  Rig reference;
+  reference.console.OpenConsole();
+  scenes::DrawColourfulScreen(reference.console);
+  reference.console.Pause(milliseconds{0});
+  const std::string first_frame = reference.terminal.Output();
+  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[93m\x1b[2J")) << first_frame;
 
-// What another program leaves while the console is stopped: its own text, colours and cursor.
-constexpr std::string_view kOtherProgram = "\x1b[2J\x1b[24;1H\x1b[31;5m[1]+ Stopped\r\n$ fg";
-
-void ExpectSameScreen(const FakeScreen& shown, const FakeScreen& expected) {
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(shown.Row(row), expected.Row(row)) << "row " << row;
-    for (int column = 1; column <= 80; ++column) {
-      const ShownCell& cell = shown.At(column, row);
-      if (cell.glyph == " ") continue;  // a blank looks the same in every colour
-      EXPECT_EQ(cell.foreground, expected.At(column, row).foreground) << column << "," << row;
-      EXPECT_EQ(cell.blink, expected.At(column, row).blink) << column << "," << row;
-    }
-  }
-  EXPECT_EQ(shown.CursorColumn(), expected.CursorColumn());
-  EXPECT_EQ(shown.CursorRow(), expected.CursorRow());
+  scenes::DrawColourfulScreen(console);
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  scenes::ContinueTwiceOverAnotherProgram(rig);
+  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{first_frame, first_frame}));
 }
 
 TEST_F(ConsoleBytesTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
@@ -368,30 +352,29 @@ TEST_F(ConsoleBytesTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
 
 // --- Only what changed ---
 
-// The screen drawn again without its message: the message's row is erased in the colour of the
-// blanks it leaves, which is the one in force, and the cursor goes back up.
-TEST_F(ConsoleBytesTest, RowThatOnlyGoesBlankIsErased) {
-  const auto draw_menu = [&] {
-    console.ClearScreen();
-    console.SetForeground(2);
-    for (int row = 11; row <= 14; ++row) {
-      console.MoveCursor(31, static_cast<std::uint8_t>(row));
-      console.PutLine("(X) Choice");
-    }
-  };
-  draw_menu();
-  console.SetForeground(14);
-  console.MoveCursor(33, 16);
-  console.PutLine("INSTALLED");
-  console.Pause(milliseconds{0});
-  terminal.ForgetWrites();
-  draw_menu();
-  console.Pause(milliseconds{0});
-  EXPECT_EQ(terminal.Writes(), std::vector<std::string>{"\x1b[A\x1b[K\x1b[A"});
-  EXPECT_EQ(terminal.Screen().Row(16), "");
-  EXPECT_EQ(terminal.Screen().At(33, 16).foreground, 93);
-  EXPECT_EQ(terminal.Screen().Row(14), std::string(30, ' ') + "(X) Choice");
-  ExpectCursorAt(1, 15);
+// A message on the bottom row of a short terminal scrolls the screen: the row that comes in takes
+// the colour in force at the scroll, as the model's did.
+TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
+  Rig rig({80, 16}, {80, 16});
+  rig.console.OpenConsole();
+  rig.console.ClearScreen();
+  rig.console.SetForeground(2);
+  rig.console.MoveCursor(31, 14);
+  rig.console.PutLine("(Q) Quit");
+  rig.console.Pause(milliseconds{0});
+  rig.terminal.ForgetWrites();
+  rig.console.SetForeground(14);
+  rig.console.PutLine("");
+  rig.console.PutLine(std::string(22, ' ') + "Configure the damn thing first!");
+  rig.console.Pause(milliseconds{0});
+  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n\x1b[15;23HConfigure the damn thing first!\r\n");
+  EXPECT_EQ(rig.terminal.Screen().Row(13), std::string(30, ' ') + "(Q) Quit");
+  EXPECT_EQ(rig.terminal.Screen().Row(15),
+            std::string(22, ' ') + "Configure the damn thing first!");
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(rig.terminal.Screen().At(column, 16).foreground, 93) << "column " << column;
+  }
+  EXPECT_EQ(rig.terminal.Screen().CursorRow(), 16);
 }
 
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
@@ -411,43 +394,16 @@ TEST_F(ConsoleBytesTest, EchoOfEachKeyAfterAPromptIsOneByte) {
   EXPECT_EQ(terminal.Screen().At(2, 9).foreground, 93);
 }
 
-// Each continue sends the screen whole, byte for byte as a first frame on an unknown terminal
-// sends it: colours reset, the screen erased in the colour of its clear, every visible cell, the
-// cursor.
-TEST_F(ConsoleBytesTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
-  Rig reference;
-  reference.console.OpenConsole();
-  DrawColourfulScreen(reference.console);
-  reference.console.Pause(milliseconds{0});
-  const std::string first_frame = reference.terminal.Output();
-  ASSERT_TRUE(first_frame.starts_with("\x1b[m\x1b[93m\x1b[2J")) << first_frame;
-
-  DrawColourfulScreen(console);
-  console.Pause(milliseconds{0});
-  terminal.ForgetWrites();
-  terminal.Resume([&] { terminal.DrawOnScreen(kOtherProgram); });
-  terminal.Resume([&] { terminal.DrawOnScreen(kOtherProgram); });
-  terminal.Type("k");
-  EXPECT_EQ(console.GetKey(), 'k');
-  EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{first_frame, first_frame}));
-  ExpectSameScreen(terminal.Screen(), reference.terminal.Screen());
-}
-
 // --- The break key ---
 
-TEST_F(ConsoleBytesTest, BreakWhileWaitingEndsAtOnceAndDiscardsKeysTypedAhead) {
-  console.PutLine("prompt");
-  terminal.Interrupt([&] { PressBreakKey(); });
-  terminal.Type("typed ahead");
-  EXPECT_EQ(ExitCodeOf([&] { console.GetKey(); }), 255);
+// The break while a key is awaited: the caret and C in a write of their own, and the keys typed
+// ahead dropped at the terminal, with no read after them.
+TEST_F(ConsoleBytesTest, BreakWhileWaitingDropsTheTerminalsKeysTypedAhead) {
+  scenes::BreakWhileWaitingWithKeysTypedAhead(rig);
   EXPECT_EQ(terminal.Writes(), (std::vector<std::string>{"prompt\r\n", "^C\r\n"}));
-  EXPECT_EQ(terminal.Screen().Row(1), "prompt");
-  EXPECT_EQ(terminal.Screen().Row(2), "^C");
-  ExpectCursorAt(1, 3);
   EXPECT_EQ(terminal.CountOf(Call::kRead), 1u);  // no waiting on for another key
   EXPECT_EQ(terminal.CountOf(Call::kDiscardInput), 1u);
   EXPECT_EQ(terminal.UnreadInputs(), 0u);
-  EXPECT_FALSE(break_flag.IsSet());
 }
 
 }  // namespace

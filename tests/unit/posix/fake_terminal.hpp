@@ -234,9 +234,10 @@ class FakeScreen {
     }
   }
 
+  // The row that comes in is erased as the erases erase.
   void ScrollUp() {
     cells_.erase(cells_.begin(), cells_.begin() + columns_);
-    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Erased());
   }
 
   int columns_;

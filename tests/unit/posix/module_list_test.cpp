@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::EndedText;
 using testing_support::ExpectedEntry;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -95,13 +97,11 @@ class ModuleListTest : public ::testing::Test {
   fs::path directory_;
 };
 
-const std::string kLines = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
-
 TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
   const std::string module_dir = "M:\\" + std::string(123, 'm');
   const fs::path host = directory_ / std::string(126 - directory_.string().size() - 1, 'h');
   fs::create_directory(host);
-  WriteBytes(host / ListFileName, kLines);
+  WriteBytes(host / ListFileName, kOldList);
   const InstallerState state{host.string(), module_dir, true, 'I'};
   ASSERT_EQ(module_dir.size(), 126u);
   ASSERT_EQ(state.HostDir.size(), 126u);
@@ -110,33 +110,33 @@ TEST_F(ModuleListTest, LongAnswersAreWrittenWhole) {
 
   const std::string entry = ExpectedEntry(module_dir, state.HostDir);
   EXPECT_EQ(entry.size(), 126u + 126u + 57u);
-  EXPECT_EQ(ReadBytes(host / ListFileName), kLines + entry);
+  EXPECT_EQ(ReadBytes(host / ListFileName), kOldList + entry);
 }
 
 TEST_F(ModuleListTest, TwoInstallsGiveTwoEntries) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   const InstallerState state = StateFor("D:\\ADDON\\");
 
   EXPECT_EQ(Install(state), std::nullopt);
   EXPECT_EQ(Install(state), std::nullopt);
 
   const std::string entry = ExpectedEntry("D:\\ADDON\\", state.HostDir);
-  EXPECT_EQ(ReadBytes(List()), kLines + entry + entry);
+  EXPECT_EQ(ReadBytes(List()), kOldList + entry + entry);
 }
 
 TEST_F(ModuleListTest, EmptyAnswersUseTheListInTheWorkingDirectory) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::current_path(directory_);
 
   EXPECT_EQ(Install(InstallerState{"", "", true, 'I'}), std::nullopt);
 
   EXPECT_EQ(fs::current_path(), directory_);
   EXPECT_EQ(ReadBytes(List()),
-            kLines + "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
+            kOldList + "\\QUIMBREL.EXE * \r\n`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!\r\n");
 }
 
 TEST_F(ModuleListTest, RelativeHostDirFollowsTheEarlierInstall) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::create_directory(directory_ / "GAME");
   WriteBytes(directory_ / "GAME" / ListFileName, "");
   ASSERT_EQ(Install(StateFor("D:\\ADDON")), std::nullopt);
@@ -161,10 +161,10 @@ TEST_F(ModuleListTest, HostDirOutsideAsciiFindsItsUtf8Directory) {
             ExpectedEntry("D:\\ADDON", typed));
 }
 
-// A list of a gibibyte, nearly all of it a hole: the install reads only its end
-// and copies none of it, so it stays the same file with next to nothing
-// allocated.
-TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
+// A list of a gibibyte, nearly all of it a hole: the install reads it through once for a mark
+// before its end, in blocks, so that its memory does not grow with the list, and copies none of
+// it, so it stays the same file with next to nothing allocated.
+TEST_F(ModuleListTest, HugeListIsReadInBlocksAndNotCopied) {
   constexpr off_t kGibibyte = off_t{1} << 30;
   { std::ofstream create(List(), std::ios::binary); }
   fs::resize_file(List(), static_cast<std::uintmax_t>(kGibibyte) - 2);
@@ -181,12 +181,21 @@ TEST_F(ModuleListTest, HugeListIsNeitherReadNorCopied) {
     io >> key >> value;  // rchar: bytes this process has read so far
     return value;
   };
+  const auto peak_memory_kib = [] {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
   const InstallerState state = StateFor("D:\\ADDON");
   const long long read_before = read_so_far();
+  const long peak_before = peak_memory_kib();
 
   EXPECT_EQ(Install(state), std::nullopt);
 
-  EXPECT_LT(read_so_far() - read_before, 4096);
+  const long long read = read_so_far() - read_before;
+  EXPECT_GE(read, kGibibyte);
+  EXPECT_LT(read, kGibibyte + 65536);
+  EXPECT_LT(peak_memory_kib() - peak_before, 16 * 1024);
   struct stat after {};
   ASSERT_EQ(stat(List().c_str(), &after), 0);
   const std::string entry = ExpectedEntry("D:\\ADDON", state.HostDir);
@@ -235,7 +244,7 @@ TEST_P(FaultTest, NothingChangesAndTheFaultIsNamed) {
 
 const auto kNothing = [](const fs::path&) {};
 const auto kWithList = [](const fs::path& directory) {
-  WriteBytes(directory / ListFileName, kLines);
+  WriteBytes(directory / ListFileName, kOldList);
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +268,7 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to switch users";
   fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
   fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   const int error = InstallInChild(
@@ -269,7 +278,7 @@ TEST_F(ModuleListTest, ReadOnlyListIsDeniedToAnUnprivilegedUser) {
       StateFor("D:\\ADDON"));
 
   EXPECT_EQ(error, 5);
-  EXPECT_EQ(ReadBytes(List()), kLines);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // Anything but a regular file in the list's place, reached through a symbolic link or not, is
@@ -340,7 +349,7 @@ TEST_F(NonRegularListTest, BlockDevice) {
   close(control);
   ASSERT_GE(number, 0) << std::strerror(errno);
   const fs::path backing = directory_ / "DISK.IMG";
-  const std::string disk_bytes = kLines + std::string(4096 - kLines.size(), 'd');
+  const std::string disk_bytes = kOldList + std::string(4096 - kOldList.size(), 'd');
   WriteBytes(backing, disk_bytes);
   const std::string device = "/dev/loop" + std::to_string(number);
   const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
@@ -357,10 +366,120 @@ TEST_F(NonRegularListTest, BlockDevice) {
   EXPECT_TRUE(ReadBytes(backing) == disk_bytes) << "the device's bytes changed";
 }
 
+// The holder's side: takes the lease, says so on `ready_fd`, lets go once told of its break and
+// `let_go_after` has passed, and ends at the end of file on `release_fd`.
+[[noreturn]] void HoldLease(const fs::path& list,
+                            std::optional<std::chrono::milliseconds> let_go_after, int ready_fd,
+                            int release_fd) {
+  sigset_t lease_break;
+  sigemptyset(&lease_break);
+  sigaddset(&lease_break, SIGIO);
+  sigprocmask(SIG_BLOCK, &lease_break, nullptr);  // taken below, never by default
+  const int fd = open(list.c_str(), O_RDONLY);
+  if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) _exit(1);
+  (void)!write(ready_fd, "!", 1);
+  if (let_go_after) {
+    if (sigwaitinfo(&lease_break, nullptr) != SIGIO) _exit(2);
+    const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(*let_go_after);
+    timespec left{static_cast<time_t>(pause.count() / 1000000000),
+                  static_cast<long>(pause.count() % 1000000000)};
+    while (nanosleep(&left, &left) != 0) {
+    }
+    if (fcntl(fd, F_SETLEASE, F_UNLCK) != 0) _exit(3);
+  }
+  char byte = 0;
+  (void)!read(release_fd, &byte, 1);
+  _exit(0);
+}
+
+// Another process with a read lease on the list, as an NFS server's delegation of the list to a
+// client, or Samba's oplock, takes one. Told of the lease's break by its signal, it lets go
+// `let_go_after` later; told nothing, or with no time given, it keeps the lease until the test
+// ends, which the kernel allows for far longer than an install waits.
+class LeaseHolder {
+ public:
+  LeaseHolder(const fs::path& list, std::optional<std::chrono::milliseconds> let_go_after) {
+    int ready[2];
+    int release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      HoldLease(list, let_go_after, ready[1], release[0]);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_fd_ = release[1];
+    char byte = 0;
+    held_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~LeaseHolder() { End(); }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  bool held() const { return held_; }
+
+  // Ends the holder; 0 when it did all it was told to, its lease's break included.
+  int End() {
+    if (release_fd_ < 0) return exit_code_;
+    close(release_fd_);
+    release_fd_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_code_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_fd_ = -1;
+  bool held_ = false;
+  int exit_code_ = -1;
+};
+
+// A lease refuses the install's open until its holder lets go: the install waits for that as for
+// a lock, and then installs.
+TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
+  WriteBytes(List(), kOldList);
+  LeaseHolder holder(List(), std::chrono::seconds(1));
+  ASSERT_TRUE(holder.held()) << "no lease on this file system";
+  const InstallerState state = StateFor("D:\\ADDON");
+  const auto start = std::chrono::steady_clock::now();
+
+  EXPECT_EQ(Install(state), std::nullopt);
+
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(1));
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  EXPECT_EQ(holder.End(), 0) << "the holder was not told of the break, or could not let go";
+  EXPECT_EQ(ReadBytes(List()), kOldList + ExpectedEntry("D:\\ADDON", state.HostDir));
+}
+
+// A holder that does not let go keeps the list from the install for the whole wait, which then
+// ends as a lock violation with the list as it was.
+TEST_F(ModuleListTest, LeaseNeverLetGoIsALockViolation) {
+  WriteBytes(List(), kOldList);
+  const LeaseHolder holder(List(), std::nullopt);
+  ASSERT_TRUE(holder.held()) << "no lease on this file system";
+  const auto start = std::chrono::steady_clock::now();
+
+  const auto fault = Install(StateFor("D:\\ADDON"));
+
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->error_number, kLockViolation);
+  EXPECT_EQ(fault->place, StopPlace::kOpenList);
+  EXPECT_GE(waited, std::chrono::milliseconds(4900));
+  EXPECT_LT(waited, std::chrono::seconds(7));
+  EXPECT_EQ(ReadBytes(List()), kOldList);
+}
+
 // The install needs two descriptors of the list: room for none or for one alone is refused
 // before anything is read.
 TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
 
   for (const int room : {0, 1}) {
     SCOPED_TRACE(std::to_string(room) + " free descriptors");
@@ -375,25 +494,25 @@ TEST_F(ModuleListTest, NoMoreFilesCanBeOpened) {
         StateFor("D:\\ADDON"));
 
     EXPECT_EQ(error, 4);
-    EXPECT_EQ(ReadBytes(List()), kLines);
+    EXPECT_EQ(ReadBytes(List()), kOldList);
   }
 }
 
 // The file size limit lets the entry's first bytes in and refuses the rest: a full disk too.
 TEST_F(ModuleListTest, FileSizeLimitCountsAsAFullDisk) {
-  WriteBytes(List(), kLines);
+  WriteBytes(List(), kOldList);
 
   const int error = InstallInChild(
       [] {
         signal(SIGXFSZ, SIG_IGN);  // as the program does at start, so the write fails instead
-        const auto size = static_cast<rlim_t>(kLines.size() + 10);
+        const auto size = static_cast<rlim_t>(kOldList.size() + 10);
         const rlimit limit{size, size};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
       },
       StateFor("D:\\ADDON"));
 
   EXPECT_EQ(error, kDiskFull);
-  EXPECT_EQ(ReadBytes(List()), kLines);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // Mount namespaces are per process: once this process has its own, nothing it
@@ -476,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
 
 TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
-  WriteBytes(disk_ / ListFileName, kLines);
+  WriteBytes(disk_ / ListFileName, kOldList);
   ASSERT_EQ(mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
 
@@ -485,7 +604,7 @@ TEST_F(MountedListTest, ReadOnlyFileSystemRefusesTheList) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, 150);
   EXPECT_EQ(fault->place, StopPlace::kOpenList);
-  EXPECT_EQ(ReadBytes(disk_ / ListFileName), kLines);
+  EXPECT_EQ(ReadBytes(disk_ / ListFileName), kOldList);
 }
 
 }  // namespace

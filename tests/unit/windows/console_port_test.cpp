@@ -257,7 +257,7 @@ TEST_F(ConsolePortTest, AnEraseBlanksItsStretchOfARowInItsColour) {
 TEST_F(ConsolePortTest, ThePricesAreTheCallsAnUpdateTakes) {
   port_->Open();
   const UpdatePrices& prices = port_->Prices();
-  EXPECT_EQ(prices.Run(), 1);
+  EXPECT_EQ(prices.RunStart(), 1);
   EXPECT_EQ(prices.Move(Position{1, 1}, Position{80, 25}) + prices.Character('x') +
                 prices.Colour(Attribute{}, Attribute{14}),
             0);
@@ -294,6 +294,13 @@ TEST_F(ConsolePortTest, ScrollingMovesEveryRowUpAndBringsInBlankRows) {
     EXPECT_EQ(CellAt(1, row).Attributes & 0xFF, kStartAttribute) << row;
   }
   EXPECT_EQ(CellAt(5, 25).Char.UnicodeChar, L'z') << "runs come after the scroll";
+
+  ScreenUpdate scroll_in_colour;
+  scroll_in_colour.scrolled_rows = 1;
+  scroll_in_colour.scroll_attribute = Attribute{14, false};
+  ASSERT_TRUE(port_->Show(scroll_in_colour));
+  EXPECT_EQ(CellAt(1, 25).Char.UnicodeChar, L' ');
+  EXPECT_EQ(CellAt(1, 25).Attributes & 0xFF, 0x1E) << "the row comes in in the scroll's colour";
 
   ScreenUpdate scroll_all;
   scroll_all.scrolled_rows = 40;

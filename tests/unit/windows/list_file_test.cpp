@@ -26,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 constexpr const char* kListName = "3RDPARTY.DAT";
 const std::string kEntry = "C:\\ADDON\\QUIMBREL.EXE * C:\\GAME\r\n`5T`#h`5e\r\n";
-const std::string kEndedList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
 
 // Another program's handle of the file, holding the whole of it locked while it
 // lives.
@@ -98,7 +98,7 @@ TEST_F(WindowsListFileTest, OpenFaultsHaveTheProgramsNumbers) {
   } cases[] = {{"MISSING.DAT", 2}, {"MISSING\\LIST.DAT", 3}, {"DIR", 5}};
   for (const auto& open : cases) {
     ListFile list;
-    const int code = list.Open(open.name);
+    const int code = list.Open(open.name, 0ms);
     EXPECT_EQ(ErrorNumberFor(code, FileOperation::kOpenFile), open.error_number) << open.name;
     EXPECT_FALSE(fs::exists(directory_ / open.name) && !fs::is_directory(directory_ / open.name))
         << "the file was made";
@@ -116,7 +116,7 @@ TEST_F(WindowsListFileTest, DeviceOrPipeIsDenied) {
   for (const std::string& name :
        {std::string("NUL"), std::string(pipe_name.begin(), pipe_name.end())}) {
     ListFile list;
-    EXPECT_EQ(ErrorNumberFor(list.Open(name), FileOperation::kOpenFile), 5) << name;
+    EXPECT_EQ(ErrorNumberFor(list.Open(name, 0ms), FileOperation::kOpenFile), 5) << name;
   }
   CloseHandle(pipe);
 }
@@ -124,7 +124,7 @@ TEST_F(WindowsListFileTest, DeviceOrPipeIsDenied) {
 TEST_F(WindowsListFileTest, ReadsWritesCutsAndMeasuresAtOffsets) {
   WriteBytes(List(), "0123456789");
   ListFile list;
-  ASSERT_EQ(list.Open(kListName), 0);
+  ASSERT_EQ(list.Open(kListName, 0ms), 0);
   EXPECT_EQ(list.WriteAt(3, "abc"), 0);
   EXPECT_EQ(list.WriteAt(12, "ZZ"),
             0);  // past the end: the gap reads as zero bytes
@@ -149,7 +149,7 @@ TEST_F(WindowsListFileTest, OffsetsPastFourGibibytes) {
   constexpr std::int64_t kFar = (std::int64_t{5} << 30) + 7;
   WriteBytes(List(), "head");
   ListFile list;
-  ASSERT_EQ(list.Open(kListName), 0);
+  ASSERT_EQ(list.Open(kListName, 0ms), 0);
   ASSERT_EQ(list.WriteAt(kFar, "tail"), 0);
   std::int64_t size = 0;
   EXPECT_EQ(list.Measure(size), 0);
@@ -166,13 +166,13 @@ TEST_F(WindowsListFileTest, OffsetsPastFourGibibytes) {
 }
 
 TEST_F(WindowsListFileTest, LockHeldByAnotherIsALockViolationAfterTheWait) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   ListFile list;
-  ASSERT_EQ(list.Open(kListName), 0);
   const Clock::time_point start = Clock::now();
-  const int code = list.Lock(300ms);
+  ASSERT_EQ(list.Open(kListName, 300ms), 0);
+  const int code = list.Lock();
   const Clock::duration waited = Clock::now() - start;
   EXPECT_EQ(ErrorNumberFor(code, FileOperation::kLock), kLockViolation);
   EXPECT_GE(waited, 300ms);
@@ -180,40 +180,40 @@ TEST_F(WindowsListFileTest, LockHeldByAnotherIsALockViolationAfterTheWait) {
 }
 
 TEST_F(WindowsListFileTest, LockReleasedWithinTheWaitIsTaken) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   ListFile list;
-  ASSERT_EQ(list.Open(kListName), 0);
+  ASSERT_EQ(list.Open(kListName, 5s), 0);
   std::thread releaser([&other] {
     std::this_thread::sleep_for(200ms);
     other.Release();
   });
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(list.Lock(5s), 0);
+  EXPECT_EQ(list.Lock(), 0);
   EXPECT_GE(Clock::now() - start, 200ms);
   releaser.join();
 }
 
 TEST_F(WindowsListFileTest, LockIsKeptUntilTheClose) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   ListFile list;
-  ASSERT_EQ(list.Open(kListName), 0);
-  ASSERT_EQ(list.Lock(1s), 0);
+  ASSERT_EQ(list.Open(kListName, 1s), 0);
+  ASSERT_EQ(list.Lock(), 0);
   EXPECT_FALSE(ForeignLock(List()).locked());
   ASSERT_EQ(list.Close(), 0);
   EXPECT_TRUE(ForeignLock(List()).locked());
 }
 
 TEST_F(WindowsListFileTest, AppendToAListLockedThroughoutIsError33AndChangesNothing) {
-  WriteBytes(List(), kEndedList);
+  WriteBytes(List(), kOldList);
   const ForeignLock other(List());
   ASSERT_TRUE(other.locked());
   const std::optional<FileFault> fault = AppendModuleEntry(kListName, kEntry);
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->error_number, 33);
   EXPECT_EQ(fault->place, StopPlace::kLockList);
-  EXPECT_EQ(ReadBytes(List()), kEndedList);
+  EXPECT_EQ(ReadBytes(List()), kOldList);
 }
 
 // A small file system of the host's, mounted by the test run (it needs root)

@@ -260,8 +260,7 @@ TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   const std::string game_name = "quimbrel-window-" + std::to_string(getpid());
   const fs::path game = WindowEnvironment::GameDrive() / game_name;
   fs::create_directories(game);
-  const std::string old_list = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
-  WriteBytes(game / kListName, old_list);
+  WriteBytes(game / kListName, testing_support::kOldList);
   const std::string game_dir = "G:\\" + game_name;
 
   OpenPrompt();
@@ -289,7 +288,8 @@ TEST_F(WindowTest, InstallsTheEntryInAGameOnADriveAndQuits) {
   ASSERT_TRUE(window_->Press("q"));
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
   EXPECT_EQ(window_->TextAttribute(), kStartAttribute) << "the pen for later output";
-  EXPECT_EQ(ReadBytes(game / kListName), old_list + ExpectedEntry(kModuleDirBytes, game_dir));
+  EXPECT_EQ(ReadBytes(game / kListName),
+            testing_support::kOldList + ExpectedEntry(kModuleDirBytes, game_dir));
   std::error_code ignored;
   fs::remove_all(game, ignored);
 }
