@@ -429,21 +429,32 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
 }
 
 // A game directory that cannot be used: the report line goes to the file that standard output
-// was redirected to, the screen keeps the menu with nothing under it, and ERRORLEVEL is the
-// error's number.
+// was redirected to, the screen keeps the menu with nothing under it, ERRORLEVEL is the error's
+// number, and the game's directory is as it was.
 struct FailureCase {
   const char* name;
   const char* host_dir;
-  bool directory_exists;
+  bool directory_exists;  // as C:\GAME
+  const char* list;       // the list there; none when null
   int error;
 };
+
+// Ordinary text behind a mark further back than the last 128 bytes: the game would stop reading
+// at the mark, so an entry behind it would never be seen.
+const char* const kMarkBeforeTheEnd =
+    "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n\x1A"
+    "C:\\NEW\\NEW.EXE * C:\\VURN\r\n`5N`#e`5w\r\n"
+    "C:\\NEWER\\NEWER.EXE * C:\\VURN\r\n`5N`#e`5w`#e`5r\r\n"
+    "C:\\NEWEST\\NEWEST.EXE * C:\\VURN\r\n`5N`#e`5w`#e`5s`#t\r\n"
+    "C:\\LAST\\LAST.EXE * C:\\VURN\r\n`5L`#a`5s`#t\r\n";
 
 class DosFailureTest : public DosTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   const FailureCase& failure = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}));
-  if (failure.directory_exists) fs::create_directories(OnDriveC("NOLIST"));
+  if (failure.directory_exists) fs::create_directories(OnDriveC("GAME"));
+  if (failure.list != nullptr) MakeGame("GAME", failure.list);
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
@@ -461,16 +472,21 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
       << report;
   EXPECT_EQ(Await(Menu()), "");
   if (failure.directory_exists) {
-    EXPECT_FALSE(fs::exists(OnDriveC("NOLIST") / kListName)) << "a list was made";
+    EXPECT_EQ(fs::exists(OnDriveC("GAME") / kListName), failure.list != nullptr);
+  }
+  if (failure.list != nullptr) {
+    EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName), failure.list) << "the list was changed";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
-                         testing::Values(FailureCase{"NoListIs2", "C:\\NOLIST", true, 2},
-                                         FailureCase{"NoDirectoryIs3", "C:\\NODIR", false, 3},
-                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, 15},
-                                         FailureCase{"DigitForADriveIs15", "1:\\GAME", false, 15}),
-                         CaseName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Errors, DosFailureTest,
+    testing::Values(FailureCase{"NoListIs2", "C:\\GAME", true, nullptr, 2},
+                    FailureCase{"NoDirectoryIs3", "C:\\GAME", false, nullptr, 3},
+                    FailureCase{"NoDriveIs15", "Q:\\GAME", false, nullptr, 15},
+                    FailureCase{"DigitForADriveIs15", "1:\\GAME", false, nullptr, 15},
+                    FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true, kMarkBeforeTheEnd, 13}),
+    CaseName<FailureCase>);
 
 // What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
 // text, light grey on black; a text screen painted light grey on blue gives the menu's clear
