@@ -37,8 +37,9 @@ class ListFile {
   int Measure(std::int64_t& size);
 
   // How much of the list one read through it takes at a time: each platform's own, as large as
-  // its memory allows, since each read is a system call.
-  static const std::int64_t kReadBlockBytes;
+  // its memory allows, since each read is a system call. Each defines it with a constant, which
+  // the check below takes for a dynamic initialisation when it meets only this declaration.
+  static const std::int64_t kReadBlockBytes;  // NOLINT(bugprone-dynamic-static-initializers)
 
   // Fills `bytes` from `offset` on; at the end of the file it keeps what it got (it shrinks).
   int ReadAt(std::int64_t offset, std::string& bytes);
