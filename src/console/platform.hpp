@@ -31,10 +31,21 @@ namespace console {
 // | crash             | signals, std::terminate           | exception filter, std::terminate  |
 // | stop and continue | job_control: SIGTSTP, SIGCONT,    | none; a new window size is an     |
 // |                   | SIGWINCH                          | input event (console_port)        |
-// | ends held off     | end_hold.cpp: SIGTERM, SIGHUP,    | end_hold.cpp: an event the        |
-// | (EndHold)         | SIGINT blocked                    | control handler waits for         |
+// | ends held off     | end_hold.cpp: SIGTERM, SIGHUP,    | end_hold.cpp: the lock that the   |
+// | (EndHold)         | SIGINT blocked                    | control handler's EndBar takes    |
 // | standard output   | platform.cpp: SIGPIPE blocked for | none                              |
 // |                   | WriteStandardStream               |                                   |
+//
+// On DOS (console/dos/) every interrupt vector taken is recorded by runtime/dos/interrupt_vectors,
+// and _Exit puts them all back on every way out:
+//
+// | Setting                      | DOS                                                        |
+// |------------------------------|------------------------------------------------------------|
+// | demands that the program end | handlers.asm, INT 23h: DOS's Ctrl-C ends with 255          |
+// | the device question          | handlers.asm, INT 24h: answered "fail", the code kept      |
+// | the break key                | handlers.asm, INT 1Bh: the flag's byte set (bios_port)     |
+// | the display's modes          | none changed; a graphics mode is switched to text once     |
+// | ends held off (EndHold)      | end_hold.cpp: a count that the INT 23h handler reads       |
 
 // Takes over, for the whole run, the system's demands that the program end now: each ends the
 // program with exit code 255 and no text, after putting the display's pen and modes back. Throws
