@@ -205,6 +205,9 @@ class DosTest : public testing::Test {
     ASSERT_TRUE(session_->Press("Return"));
   }
 
+  // At the menu: C, both answers, the answers shown back, Y, then I.
+  void ConfigureAndInstall(std::string_view host_dir, std::string_view module_dir);
+
   std::unique_ptr<DosBoxSession> session_;
   const GlyphAtlas* atlas_ = nullptr;
 };
@@ -263,6 +266,14 @@ ExpectedScreen AnswersShown(std::string_view host_dir, std::string_view module_d
   };
   screen.cursor_row = 13;
   return screen;
+}
+
+void DosTest::ConfigureAndInstall(std::string_view host_dir, std::string_view module_dir) {
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
+  ASSERT_NO_FATAL_FAILURE(TypeLine(host_dir));
+  ASSERT_NO_FATAL_FAILURE(TypeLine(module_dir));
+  ASSERT_EQ(Await(AnswersShown(host_dir, module_dir)), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
 }
 
 template <typename Case>
@@ -352,11 +363,7 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   MakeGame("GAME", unended);
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("c:\\game"));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
-  ASSERT_EQ(Await(AnswersShown("c:\\game", "C:\\ADDON")), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("c:\\game", "C:\\ADDON"));
   EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
@@ -411,11 +418,7 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   MakeGame("GAME", kOldList);
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\GAME"));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
-  ASSERT_EQ(Await(AnswersShown("C:\\GAME", "C:\\ADDON")), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("C:\\GAME", "C:\\ADDON"));
   ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kPause), 255);
@@ -457,11 +460,7 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   if (failure.list != nullptr) MakeGame("GAME", failure.list);
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"c"}));
-  ASSERT_NO_FATAL_FAILURE(TypeLine(failure.host_dir));
-  ASSERT_NO_FATAL_FAILURE(TypeLine("C:\\ADDON"));
-  ASSERT_EQ(Await(AnswersShown(failure.host_dir, "C:\\ADDON")), "");
-  ASSERT_NO_FATAL_FAILURE(PressKeys({"y", "i"}));
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall(failure.host_dir, "C:\\ADDON"));
   EXPECT_EQ(session_->WaitForExit(kKey), failure.error);
   ExpectVectorsPutBack();
   char number[4];
