@@ -2,7 +2,7 @@
 
 #include "console/dos/bios_port.hpp"
 #include "console/dos/interrupt_handlers.hpp"
-#include "runtime/dos/interrupt.hpp"
+#include "runtime/dos/handle_output.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
 
 extern "C" {
@@ -13,13 +13,6 @@ volatile std::uint8_t g_device_error_code = 0;
 }
 
 namespace console {
-namespace {
-
-constexpr std::uint16_t kStandardOutput = 1;
-constexpr std::uint16_t kStandardError = 2;
-
-}  // namespace
-
 // DOS's Ctrl-C, which it raises only inside its own calls.
 void TakeOverEndDemands() { dos::TakeVector(kEndDemandVector, EndDemandEntry); }
 
@@ -42,16 +35,8 @@ void PutBackPen() noexcept {}
 
 // Through DOS, so that a redirection (INSTALL >OUT.TXT) takes the text.
 void WriteStandardStream(StandardStream stream, std::string_view text) noexcept {
-  while (!text.empty()) {
-    dos::Registers call;
-    call.ax = 0x4000;
-    call.bx = stream == StandardStream::kOutput ? kStandardOutput : kStandardError;
-    call.cx = static_cast<std::uint16_t>(text.size() > 0x8000 ? 0x8000 : text.size());
-    call.dx = dos::OffsetOf(text.data());
-    const dos::Registers done = dos::Interrupt<0x21>(call);
-    if (done.carry || done.ax == 0) return;
-    text.remove_prefix(done.ax);
-  }
+  dos::WriteHandle(stream == StandardStream::kOutput ? dos::kStandardOutput : dos::kStandardError,
+                   text);
 }
 
 }  // namespace console

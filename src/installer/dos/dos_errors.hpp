@@ -3,7 +3,8 @@
 namespace installer {
 
 // DOS's own error numbers that the program treats apart from the rest.
-inline constexpr int kDosPathNotFound = 3;
+inline constexpr int kDosAccessDenied = 5;
+inline constexpr int kDosLockViolation = 33;
 inline constexpr int kDosInvalidFunction = 1;  // also: no SHARE loaded to take a lock
 inline constexpr int kDosDiskFull = 39;        // DOS 4's "insufficient disk space"; also the
                                                // program's own for a write the disk took nothing of

@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::uint16_t kReadWriteDenyNone = 0x3D42;
 constexpr std::uint16_t kIsDeviceBit = 0x80;
-constexpr int kAccessDenied = 5;
-constexpr int kLockViolation = 33;
 constexpr std::size_t kLargestTransfer = 0x8000;
 
 std::uint16_t Handle(std::intptr_t handle) { return static_cast<std::uint16_t>(handle); }
@@ -80,7 +78,7 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
   if (const int error = CallDos(call); error != 0) return error;
   const std::intptr_t file = call.ax;
   std::intptr_t spare = kNoHandle;
-  const int error = IsDevice(file) ? kAccessDenied : Duplicate(file, spare);
+  const int error = IsDevice(file) ? kDosAccessDenied : Duplicate(file, spare);
   if (error != 0) {
     CloseHandle(file);
     return error;
@@ -93,7 +91,7 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
 int ListFile::Lock() {
   return WaitForLock(
       wait_until_, [this] { return TryLock(handle_); },
-      [](int code) { return code == kLockViolation; });
+      [](int code) { return code == kDosLockViolation; });
 }
 
 int ListFile::Measure(std::int64_t& size) {

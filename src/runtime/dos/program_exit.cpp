@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
-#include "runtime/dos/interrupt.hpp"
+#include "runtime/dos/handle_output.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
 #include "runtime/dos/runtime_error.hpp"
 
@@ -13,15 +14,6 @@ namespace dos {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void WriteStandardOutput(const char* text, std::uint16_t length) {
-  Registers call;
-  call.ax = 0x4000;
-  call.bx = 1;
-  call.cx = length;
-  call.dx = OffsetOf(text);
-  Interrupt<0x21>(call);
-}
 
 }  // namespace
 
@@ -34,7 +26,7 @@ void EndWithRuntimeError(RuntimeFault fault) {
   for (int digit = 0; digit < 4; ++digit) {
     line[26 + digit] = kHexDigits[(fault.place >> (12 - 4 * digit)) & 0xF];
   }
-  WriteStandardOutput(line, sizeof line - 1);
+  WriteHandle(kStandardOutput, std::string_view(line, sizeof line - 1));
   std::_Exit(fault.error_number);
 }
 
