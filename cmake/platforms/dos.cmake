@@ -4,10 +4,13 @@
 # machine: the pure parts in a build for this machine (tests/unit/dos), INSTALL.EXE in DOSBox by
 # the dos-e2e preset (tests/e2e/dos).
 
-# The Debian packages that build it (g++ for its C++ headers), that its tests are built with, and
-# that its tests run with (scripts/run-tests and scripts/check-code read these three lines).
+# The Debian packages that build it, that its tests are built with, and that its tests run with,
+# one line each, which scripts/run-tests and scripts/check-code read (scripts/lib/platforms.sh).
+# The compiler, the assembler, the linker; g++'s C++ headers:
 set(QUIMBREL_PLATFORM_BUILD_PACKAGES clang nasm binutils g++)
+# The end-to-end tests' reader of DOSBox's screen captures:
 set(QUIMBREL_PLATFORM_TEST_LIBRARY_PACKAGES libpng-dev)
+# The end-to-end tests' emulator, display and keys:
 set(QUIMBREL_PLATFORM_TEST_TOOL_PACKAGES dosbox xvfb xdotool)
 
 enable_language(ASM_NASM)

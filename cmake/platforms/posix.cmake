@@ -1,10 +1,13 @@
 # The POSIX platform, the build for this machine: the ANSI terminal and the system's file calls,
 # on the C and C++ runtimes of the system, shipped as a Debian package.
 
-# The Debian packages that build it, that its tests are built with, and that its tests run with
-# (scripts/run-tests and scripts/check-code read these three lines).
+# The Debian packages that build it, that its tests are built with, and that its tests run with,
+# one line each, which scripts/run-tests and scripts/check-code read (scripts/lib/platforms.sh).
+# The compiler; pkg-config finds libvterm:
 set(QUIMBREL_PLATFORM_BUILD_PACKAGES g++ pkg-config)
+# The test framework; the terminal emulator that end-to-end tests read the screen with:
 set(QUIMBREL_PLATFORM_TEST_LIBRARY_PACKAGES libgtest-dev libgmock-dev libvterm-dev)
+# Fault injection, mounts and users for the file tests:
 set(QUIMBREL_PLATFORM_TEST_TOOL_PACKAGES strace util-linux)
 
 # Its sources: the platform's own folders.

@@ -3,10 +3,13 @@
 # Its tests run under wine: the unit tests in this build, the exe's end-to-end tests by a build
 # for this machine (tests/e2e/windows, the windows-e2e preset).
 
-# The Debian packages that build it, that its tests are built with, and that its tests run with
-# (scripts/run-tests and scripts/check-code read these three lines).
+# The Debian packages that build it, that its tests are built with, and that its tests run with,
+# one line each, which scripts/run-tests and scripts/check-code read (scripts/lib/platforms.sh).
+# The cross compiler, posix threads:
 set(QUIMBREL_PLATFORM_BUILD_PACKAGES g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
+# The test framework's sources:
 set(QUIMBREL_PLATFORM_TEST_LIBRARY_PACKAGES googletest)
+# Runs the exe and its tests; the window test's display and keys:
 set(QUIMBREL_PLATFORM_TEST_TOOL_PACKAGES wine64 xvfb xdotool)
 
 # Its sources: the platform's own folders.
