@@ -2,12 +2,15 @@
    of the data segment. Both segments count their offsets from 0, so the code's addresses are
    offsets from CS and the data's from DS = SS = ES. DOS loads the image at some segment L: the
    code runs at L:0000 and the data segment is L + __text_paragraphs. The header asks for the
-   rest of a whole 64 KiB data segment beyond the image (bss, heap and stack), and no more. */
+   rest of a whole 64 KiB data segment beyond the image (bss, heap and stack), and no more. The
+   limits are written here alone; the assertions at the end check them at every link, and the
+   segment table (SegmentTable.cmake) reads them from the linked symbols. */
 
 ENTRY(DosEntry)
 
+__segment_size = 0x10000;            /* what a 16-bit offset reaches */
 __stack_size = 8192;
-__stack_top = 0xFFF0;
+__stack_top = __segment_size - 16;   /* SP at the start: the segment's last paragraph is left free */
 
 SECTIONS
 {
@@ -53,7 +56,7 @@ SECTIONS
   }
   __data_image_size = SIZEOF(.data);
   __file_size = 32 + __text_size + __data_image_size;
-  __extra_paragraphs = 0x1000 - __data_image_size / 16;
+  __extra_paragraphs = __segment_size / 16 - __data_image_size / 16;
 
   .bss (NOLOAD) : AT(32 + __text_size + __data_image_size)
   {
@@ -71,3 +74,7 @@ SECTIONS
     *(.comment) *(.note*) *(.eh_frame*) *(.gcc_except_table*) *(.fini_array*) *(.ctors) *(.dtors)
   }
 }
+
+ASSERT(__text_size <= __segment_size, "INSTALL.EXE: the code does not fit its 64 KiB segment")
+ASSERT(__bss_end <= __heap_end,
+       "INSTALL.EXE: the data segment's data leaves no room for the stack at its top")

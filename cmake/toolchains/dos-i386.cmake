@@ -6,7 +6,7 @@
 
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(QUIMBREL_DOS ON)
+set(QUIMBREL_PLATFORM dos)  # the recipe cmake/platforms/dos.cmake
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)

@@ -4,6 +4,7 @@
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(QUIMBREL_PLATFORM windows)  # the recipe cmake/platforms/windows.cmake
 
 set(MINGW_TRIPLET x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)

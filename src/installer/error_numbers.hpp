@@ -27,8 +27,8 @@ inline constexpr int kNoSuchDrive = 15;
 inline constexpr int kDiskFull = 101;      // also a write of which the disk took fewer bytes
 inline constexpr int kLockViolation = 33;  // the list stayed locked by another for the whole wait
 
-// The program's error number for the system error `system_error`: the platform's own code
-// (errno on POSIX, GetLastError on Windows). One table per platform.
+// The program's error number for the system error `system_error`, the platform's own error code.
+// One table per platform.
 int ErrorNumberFor(int system_error, FileOperation operation);
 
 // The fault for `system_error` met at `place`; none for 0.

@@ -8,8 +8,8 @@
 namespace installer {
 
 // The few file calls the append makes on the list, over the platform's own. Each gives 0 or the
-// platform's own code for the failure (errno on POSIX, GetLastError on Windows); ErrorNumberFor
-// turns that code into the program's number. Offsets and sizes count bytes from the file's start.
+// platform's own error code for the failure, as its system calls report it; ErrorNumberFor turns
+// that code into the program's number. Offsets and sizes count bytes from the file's start.
 // A call that a signal interrupts is repeated.
 class ListFile {
  public:

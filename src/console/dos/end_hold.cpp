@@ -9,9 +9,7 @@ namespace console {
 
 // DOS's Ctrl-C handler sees the count and lets a demand wait; the last hold to end carries it
 // out.
-struct EndHold::Saved {};
-
-EndHold::EndHold() : saved_(std::make_unique<Saved>()) { g_end_hold_depth = g_end_hold_depth + 1; }
+EndHold::EndHold() { g_end_hold_depth = g_end_hold_depth + 1; }
 
 EndHold::~EndHold() {
   g_end_hold_depth = g_end_hold_depth - 1;

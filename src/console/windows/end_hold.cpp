@@ -19,8 +19,6 @@ int holds_alive = 0;  // holds are made and ended on the program's one thread
 // Closing the console, logging off and shutting down wait in the control handler
 // (control_handler.cpp); the break needs no hold, since it takes effect only at the console's
 // next key read or line.
-struct EndHold::Saved {};
-
 EndHold::EndHold() {
   if (holds_alive++ == 0) AcquireSRWLockExclusive(&end_lock);
 }

@@ -1,5 +1,55 @@
-# Install rules and the Debian package of the installer.
+# The POSIX platform, the build for this machine: the ANSI terminal and the system's file calls,
+# on the C and C++ runtimes of the system, shipped as a Debian package.
 
+# The Debian packages that build it, that its tests are built with, and that its tests run with,
+# one line each, which scripts/run-tests and scripts/check-code read (scripts/lib/platforms.sh).
+# The compiler; pkg-config finds libvterm:
+set(QUIMBREL_PLATFORM_BUILD_PACKAGES g++ pkg-config)
+# The test framework; the terminal emulator that end-to-end tests read the screen with:
+set(QUIMBREL_PLATFORM_TEST_LIBRARY_PACKAGES libgtest-dev libgmock-dev libvterm-dev)
+# Fault injection, mounts and users for the file tests:
+set(QUIMBREL_PLATFORM_TEST_TOOL_PACKAGES strace util-linux)
+
+# Its sources: the platform's own folders.
+quimbrel_add_sources(quimbrel_console src/console/posix/*.cpp)
+quimbrel_add_sources(quimbrel_installer src/installer/posix/*.cpp)
+
+# The benchmark drives the program in a pseudo-terminal, which this platform has; the tests are
+# built beside the program.
+set(QUIMBREL_PLATFORM_RUNS_BENCH ON)
+set(QUIMBREL_PLATFORM_BUILDS_TESTS ON)
+
+# Its tests are built with GoogleTest, and read the program's screen through libvterm.
+macro(quimbrel_find_test_libraries)
+  find_package(GTest QUIET)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+  endif()
+  if(NOT GTest_FOUND)
+    list(APPEND QUIMBREL_MISSING_TEST_LIBRARIES "GoogleTest (libgtest-dev)")
+  endif()
+  if(NOT VTERM_FOUND)
+    list(APPEND QUIMBREL_MISSING_TEST_LIBRARIES "libvterm (libvterm-dev, found through pkg-config)")
+  endif()
+endmacro()
+
+# Its test targets, beside unit_tests (the portable rules and tests/unit/posix): e2e_tests, the
+# built program in a pseudo-terminal, read through a terminal emulator library.
+function(quimbrel_add_platform_tests)
+  gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 30)
+
+  file(GLOB E2E_TEST_SOURCES CONFIGURE_DEPENDS e2e/*.cpp support/*.cpp)
+  add_executable(e2e_tests ${E2E_TEST_SOURCES})
+  target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(e2e_tests PRIVATE
+    QUIMBREL_INSTALL_PATH="$<TARGET_FILE:quimbrel-install>")
+  target_link_libraries(e2e_tests PRIVATE quimbrel_warnings PkgConfig::VTERM GTest::gtest_main util)
+  add_dependencies(e2e_tests quimbrel-install)
+  gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Its link, post-link steps and packaging: the Debian package and the manual page.
 include(GNUInstallDirs)
 
 # A game operator copies the release binary onto machines of any x86-64 Linux flavour, so the
