@@ -63,15 +63,15 @@ void BiosPort::PutRun(const CellRun& run) {
 
 // The zero flag set: no key waiting.
 bool BiosPort::KeyWaiting() const {
-  return !dos::CallKeyboard(dos::Request(enhanced_keyboard_ ? dos::KeyboardService::kCheckEnhancedKey
-                                                            : dos::KeyboardService::kCheckKey))
-              .Zero();
+  const dos::KeyboardService check = enhanced_keyboard_ ? dos::KeyboardService::kCheckEnhancedKey
+                                                        : dos::KeyboardService::kCheckKey;
+  return !dos::CallKeyboard(dos::Request(check)).Zero();
 }
 
 std::uint16_t BiosPort::TakeKeyWord() const {
-  return dos::CallKeyboard(dos::Request(enhanced_keyboard_ ? dos::KeyboardService::kReadEnhancedKey
-                                                           : dos::KeyboardService::kReadKey))
-      .ax;
+  const dos::KeyboardService read =
+      enhanced_keyboard_ ? dos::KeyboardService::kReadEnhancedKey : dos::KeyboardService::kReadKey;
+  return dos::CallKeyboard(dos::Request(read)).ax;
 }
 
 // Sleeps between interrupts until a key or the break key comes, then takes every key waiting.

@@ -32,8 +32,7 @@ bool IsStandardTextMode(std::uint8_t mode) { return mode <= 3 || mode == kMonoch
 
 // Only the EGA and later keep the row count, and they answer the request for their setup.
 bool KeepsRowCount() {
-  return (Video(dos::VideoService::kAlternateSelect, 0, kSetupRequest).bx & 0xFFu) !=
-         kSetupRequest;
+  return (Video(dos::VideoService::kAlternateSelect, 0, kSetupRequest).bx & 0xFFu) != kSetupRequest;
 }
 
 std::uint16_t Word(std::uint8_t character, std::uint8_t attribute) {

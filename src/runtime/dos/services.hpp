@@ -18,11 +18,11 @@ enum class DosService : std::uint8_t {
   kVersion = 0x30,
   kReadVector = 0x35,
   kChangeDirectory = 0x3B,
-  kOpen = 0x3D,   // AL: the access and sharing mode
+  kOpen = 0x3D,  // AL: the access and sharing mode
   kClose = 0x3E,
   kRead = 0x3F,
-  kWrite = 0x40,  // of no bytes: the file ends where it stands
-  kSeek = 0x42,   // AL: from the start (0) or the end (2)
+  kWrite = 0x40,          // of no bytes: the file ends where it stands
+  kSeek = 0x42,           // AL: from the start (0) or the end (2)
   kDeviceControl = 0x44,  // AL 0: the handle's device information
   kDuplicate = 0x45,
   kCurrentDirectory = 0x47,

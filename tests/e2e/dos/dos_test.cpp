@@ -151,7 +151,8 @@ class DosTest : public testing::Test {
     ASSERT_NE(atlas_, nullptr) << failure;
     commands.insert(commands.end() - 1, {std::string(kVectorsBefore), std::string(kStateBefore)});
     session_ = std::make_unique<DosBoxSession>(
-        DosBoxSetup{std::string(machine), std::move(commands),
+        DosBoxSetup{std::string(machine),
+                    std::move(commands),
                     {std::string(kVectorsAfter), std::string(kStateAfter)}});
     ASSERT_FALSE(session_->DriveC().empty()) << "no temporary directory for drive C:";
   }
@@ -168,7 +169,7 @@ class DosTest : public testing::Test {
   // interrupt vector (only the BIOS's pointer to its graphics font, INT 43h, is renewed by any
   // switch of the mode), and the machine's state, `expected_state` when given: the current drive,
   // every drive's current directory, DOS's Ctrl-C check and the BIOS's break byte.
-  void ExpectPutBack(std::optional<std::string> expected_state = std::nullopt) const {
+  void ExpectPutBack(const std::optional<std::string>& expected_state = std::nullopt) const {
     const std::vector<std::string> before = Lines(ReadBytes(OnDriveC("VECTORS1.TXT")));
     const std::vector<std::string> after = Lines(ReadBytes(OnDriveC("VECTORS2.TXT")));
     ASSERT_EQ(before.size(), kVectors);
@@ -520,10 +521,9 @@ class DosDeviceTest : public DosTest, public testing::WithParamInterface<DeviceC
 
 TEST_P(DosDeviceTest, DeviceErrorIs150PlusItsCodeWhateverDosAnswers) {
   const DeviceCase& device = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kDeviceFailure) + " " +
-                                                       device.failure,
-                                                   "D:", "CD \\START",
-                                                   std::string(kInstall) + " >C:\\OUT.TXT"}));
+  ASSERT_NO_FATAL_FAILURE(
+      Prepare(kColourMachine, {std::string(kDeviceFailure) + " " + device.failure,
+                               "D:", "CD \\START", std::string(kInstall) + " >C:\\OUT.TXT"}));
   fs::create_directories(session_->DriveD() / "START");
   MakeGame("GAME", kOldList);
   ASSERT_NO_FATAL_FAILURE(Launch());
@@ -554,8 +554,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Started on another drive than the game's, in a directory of its own: after the install and Q,
 // that drive is current again, in that directory, and the game's drive is back at its root.
 TEST_F(DosTest, InstallFromAnotherDriveGivesBackBothDrives) {
-  ASSERT_NO_FATAL_FAILURE(
-      Prepare(kColourMachine, {"D:", "CD \\START", std::string(kInstall)}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"D:", "CD \\START", std::string(kInstall)}));
   fs::create_directories(session_->DriveD() / "START");
   MakeGame("GAME", kOldList);
   ASSERT_NO_FATAL_FAILURE(Launch());

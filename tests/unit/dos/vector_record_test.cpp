@@ -25,7 +25,8 @@ std::vector<Vector> KeptOf(const VectorRecord& record) {
 TEST(VectorRecord, KeepsEveryTakenVectorsFormerHandler) {
   VectorRecord record;
   for (const Vector vector : kTakenVectors) EXPECT_TRUE(record.Keep(vector, FormerOf(vector)));
-  EXPECT_EQ(KeptOf(record), std::vector<Vector>(std::begin(kTakenVectors), std::end(kTakenVectors)));
+  EXPECT_EQ(KeptOf(record),
+            std::vector<Vector>(std::begin(kTakenVectors), std::end(kTakenVectors)));
   for (const Vector vector : kTakenVectors) {
     EXPECT_EQ(record.Forget(vector), FormerOf(vector));
     EXPECT_EQ(record.Forget(vector), std::nullopt) << "given back twice";
