@@ -6,8 +6,8 @@
 #include "runtime/dos/services.hpp"
 
 extern "C" {
-volatile std::uint8_t g_device_error_code = kNoDeviceError;
-volatile std::uint8_t g_device_error_drive = kNoDeviceError;
+volatile std::uint8_t g_device_error_code = dos::kNoDeviceError;
+volatile std::uint8_t g_device_error_drive = dos::kNoDeviceError;
 }
 
 namespace dos {

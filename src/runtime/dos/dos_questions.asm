@@ -7,7 +7,7 @@ bits 16
 extern DosDataSegment, g_device_error_code, g_device_error_drive
 global DeviceQuestionEntry, EndDemandIgnoredEntry
 
-NO_DEVICE_ERROR equ     0xFF            ; kNoDeviceError
+NO_DEVICE_ERROR equ     0xFF            ; dos::kNoDeviceError
 CHARACTER_DEVICE equ    0x80            ; AH bit 7: the failing device is no disk
 
 section .text.dos_questions progbits alloc exec nowrite align=16

@@ -7,10 +7,12 @@
 // dos_call.cpp, whose CallDos alone reads them.
 // NOLINTBEGIN(bugprone-dynamic-static-initializers)
 
-inline constexpr std::uint8_t kNoDeviceError = 0xFF;
+namespace dos {
+inline constexpr std::uint8_t kNoDeviceError = 0xFF;  // NO_DEVICE_ERROR in dos_questions.asm
+}  // namespace dos
 
-// The failing device's error code (0 write-protected, 2 not ready, ...) and its drive (0 for A:),
-// kNoDeviceError when no question came during the call or the device is no disk.
+// The failing device's error code (0 write-protected, 2 not ready, ...), kNoDeviceError when no
+// question came during the call; and its drive (0 for A:), kNoDeviceError when it is no disk.
 extern "C" volatile std::uint8_t g_device_error_code;
 extern "C" volatile std::uint8_t g_device_error_drive;
 // NOLINTEND(bugprone-dynamic-static-initializers)
