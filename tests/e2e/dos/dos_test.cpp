@@ -569,6 +569,25 @@ TEST_F(DosTest, InstallFromAnotherDriveGivesBackBothDrives) {
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
 
+// A DOS older than 3.3, the first with the commit of a file's writes, is refused before anything
+// else with a line that says so and exit code 1, as an older processor is; 3.30 itself is taken.
+// DOSBox reports the version it is told to (VER SET).
+TEST_F(DosTest, DosOlderThan33IsRefused) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartColourRun({"VER SET 3 20", std::string(kInstall) + " >C:\\OUT.TXT"}));
+  EXPECT_EQ(session_->WaitForExit(kStart), 1);
+  ExpectPutBack();
+  EXPECT_EQ(ReadBytes(OnDriveC("OUT.TXT")), "This installer needs DOS 3.3 or later.\r\n");
+}
+
+TEST_F(DosTest, Dos33IsTaken) {
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({"VER SET 3 30", std::string(kInstall)}));
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectPutBack();
+}
+
 // What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
 // text, light grey on black; a text screen painted light grey on blue gives the menu's clear
 // its blue.
