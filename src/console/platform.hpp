@@ -37,13 +37,16 @@ namespace console {
 // |                   | WriteStandardStream               |                                   |
 //
 // On DOS (console/dos/) every interrupt vector taken is recorded by runtime/dos/interrupt_vectors,
-// and _Exit puts them all back on every way out:
+// and _Exit puts them all back on every way out, after the drives and directories
+// (runtime/dos/current_directories):
 //
 // | Setting                      | DOS                                                        |
 // |------------------------------|------------------------------------------------------------|
 // | demands that the program end | handlers.asm, INT 23h: DOS's Ctrl-C ends with 255          |
-// | the device question          | handlers.asm, INT 24h: answered "fail", the code kept      |
-// | the break key                | handlers.asm, INT 1Bh: the flag's byte set (bios_port)     |
+// | the device question          | runtime/dos/dos_questions.asm, INT 24h: answered "fail",   |
+// |                              | the code kept for CallDos                                  |
+// | the break key                | handlers.asm, INT 1Bh: the flag's byte set (bios_port),    |
+// |                              | the BIOS's break bit cleared                               |
 // | the display's modes          | none changed; a graphics mode is switched to text once     |
 // | ends held off (EndHold)      | end_hold.cpp: a count that the INT 23h handler reads       |
 

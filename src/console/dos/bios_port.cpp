@@ -1,25 +1,23 @@
 #include "console/dos/bios_port.hpp"
 
-#include <atomic>
+#include <type_traits>
 
 #include "console/dos/bios_key.hpp"
 #include "console/dos/interrupt_handlers.hpp"
 #include "runtime/dos/bios_clock.hpp"
 #include "runtime/dos/far_memory.hpp"
-#include "runtime/dos/interrupt.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
+#include "runtime/dos/processor.hpp"
+#include "runtime/dos/services.hpp"
 
 namespace console {
 namespace {
 
 constexpr std::uint8_t kEnhancedKeyboardBit = 0x10;
-// The keyboard services' numbers; the enhanced ones add 10h.
-constexpr std::uint16_t kReadKey = 0x0000;
-constexpr std::uint16_t kCheckKey = 0x0100;
-constexpr std::uint16_t kEnhanced = 0x1000;
 
-// The break handler stores 1 into the flag's one byte: the flag is a lock-free atomic bool.
-static_assert(sizeof(std::atomic<bool>) == 1);
+// The break handler stores 1 into the byte at the flag's address: the flag must be that one byte,
+// its value, as a standard-layout object's first member stands at the object's own address.
+static_assert(std::is_standard_layout_v<BreakFlag> && sizeof(BreakFlag) == 1);
 
 }  // namespace
 
@@ -30,8 +28,8 @@ std::optional<PortFailure> BiosPort::Open() {
   screen_.Open();
   prices_.SetScreen(screen_.Size());
   enhanced_keyboard_ = (dos::PeekBiosByte(dos::kBiosKeyboardFlags3) & kEnhancedKeyboardBit) != 0;
-  g_break_byte = dos::OffsetOf(&break_flag_);
-  dos::TakeVector(kBreakKeyVector, BreakKeyEntry);
+  g_break_byte_offset = dos::OffsetOf(&break_flag_);
+  dos::TakeVector(dos::Vector::kBreakKey, BreakKeyEntry);
   open_ = true;
   return std::nullopt;
 }
@@ -39,8 +37,8 @@ std::optional<PortFailure> BiosPort::Open() {
 void BiosPort::Close() {
   if (!open_) return;
   open_ = false;
-  dos::GiveBackVector(kBreakKeyVector);
-  g_break_byte = 0;
+  dos::GiveBackVector(dos::Vector::kBreakKey);
+  g_break_byte_offset = 0;
 }
 
 bool BiosPort::Show(const ScreenUpdate& update) {
@@ -63,18 +61,17 @@ void BiosPort::PutRun(const CellRun& run) {
   }
 }
 
+// The zero flag set: no key waiting.
 bool BiosPort::KeyWaiting() const {
-  dos::Registers call;
-  call.ax = static_cast<std::uint16_t>(kCheckKey | (enhanced_keyboard_ ? kEnhanced : 0));
-  bool none = false;
-  asm volatile("int $0x16" : "+a"(call.ax), "=@ccz"(none) : : "memory", "cc");
-  return !none;
+  const dos::KeyboardService check = enhanced_keyboard_ ? dos::KeyboardService::kCheckEnhancedKey
+                                                        : dos::KeyboardService::kCheckKey;
+  return !dos::CallKeyboard(dos::Request(check)).Zero();
 }
 
 std::uint16_t BiosPort::TakeKeyWord() const {
-  dos::Registers call;
-  call.ax = static_cast<std::uint16_t>(kReadKey | (enhanced_keyboard_ ? kEnhanced : 0));
-  return dos::Interrupt<0x16>(call).ax;
+  const dos::KeyboardService read =
+      enhanced_keyboard_ ? dos::KeyboardService::kReadEnhancedKey : dos::KeyboardService::kReadKey;
+  return dos::CallKeyboard(dos::Request(read)).ax;
 }
 
 // Sleeps between interrupts until a key or the break key comes, then takes every key waiting.

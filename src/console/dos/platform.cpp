@@ -2,27 +2,27 @@
 
 #include "console/dos/bios_port.hpp"
 #include "console/dos/interrupt_handlers.hpp"
-#include "runtime/dos/handle_output.hpp"
+#include "console/program_end.hpp"
+#include "runtime/dos/dos_call.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
+#include "runtime/dos/write_all.hpp"
 
 extern "C" {
-std::uint16_t g_break_byte = 0;
+std::uint16_t g_break_byte_offset = 0;
 volatile std::uint8_t g_end_hold_depth = 0;
 volatile std::uint8_t g_end_demand_held = 0;
-volatile std::uint8_t g_device_error_code = 0;
+const std::uint32_t g_end_demand_exit_code = console::kInterruptExitCode;
 }
 
 namespace console {
 // DOS's Ctrl-C, which it raises only inside its own calls.
-void TakeOverEndDemands() { dos::TakeVector(kEndDemandVector, EndDemandEntry); }
+void TakeOverEndDemands() { dos::TakeVector(dos::Vector::kEndDemand, EndDemandEntry); }
 
-void GiveBackEndDemands() noexcept { dos::GiveBackVector(kEndDemandVector); }
+void GiveBackEndDemands() noexcept { dos::GiveBackVector(dos::Vector::kEndDemand); }
 
-void TakeOverDeviceQuestion() noexcept {
-  dos::TakeVector(kDeviceQuestionVector, DeviceQuestionEntry);
-}
+void TakeOverDeviceQuestion() noexcept { dos::TakeDeviceQuestion(); }
 
-void GiveBackDeviceQuestion() noexcept { dos::GiveBackVector(kDeviceQuestionVector); }
+void GiveBackDeviceQuestion() noexcept { dos::GiveBackDeviceQuestion(); }
 
 // The PC's own screen and keyboard are always there, whatever standard input and output are.
 PortOpening CreatePlatformPort(BreakFlag& break_flag) {
@@ -33,10 +33,11 @@ PortOpening CreatePlatformPort(BreakFlag& break_flag) {
 // the program's to put back, and the cells stay as they are.
 void PutBackPen() noexcept {}
 
-// Through DOS, so that a redirection (INSTALL >OUT.TXT) takes the text.
+// Through DOS, so that a redirection (INSTALL >OUT.TXT) takes the text. A stream that fails loses
+// the text: the program has nowhere else to say so.
 void WriteStandardStream(StandardStream stream, std::string_view text) noexcept {
-  dos::WriteHandle(stream == StandardStream::kOutput ? dos::kStandardOutput : dos::kStandardError,
-                   text);
+  static_cast<void>(dos::WriteAll(
+      stream == StandardStream::kOutput ? dos::kStandardOutput : dos::kStandardError, text));
 }
 
 }  // namespace console

@@ -1,7 +1,7 @@
 #include "console/dos/text_screen.hpp"
 
 #include "runtime/dos/far_memory.hpp"
-#include "runtime/dos/interrupt.hpp"
+#include "runtime/dos/services.hpp"
 
 namespace console {
 namespace {
@@ -12,22 +12,28 @@ constexpr std::uint16_t kMonochromeSegment = 0xB000;
 constexpr std::uint16_t kColourSegment = 0xB800;
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint16_t kSetupRequest = 0x10;  // BL of the alternate select: the card's setup
+constexpr std::uint8_t kBell = 7;
 
-dos::Registers Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t dx = 0) {
-  dos::Registers call;
-  call.ax = ax;
+dos::Registers Video(dos::VideoService service, std::uint8_t detail = 0, std::uint16_t bx = 0,
+                     std::uint16_t dx = 0) {
+  dos::Registers call = dos::Request(service, detail);
   call.bx = bx;
   call.dx = dx;
-  return dos::Interrupt<0x10>(call);
+  return dos::CallVideo(call);
 }
 
 // Modes 0 to 3 are the colour text modes of 40 and 80 columns, 7 the monochrome one. Bit 7 only
 // says whether the last mode change kept the screen.
-std::uint8_t CurrentMode() { return static_cast<std::uint8_t>(Video(0x0F00).ax & 0x7Fu); }
+std::uint8_t CurrentMode() {
+  return static_cast<std::uint8_t>(Video(dos::VideoService::kReadMode).ax & 0x7Fu);
+}
 bool IsStandardTextMode(std::uint8_t mode) { return mode <= 3 || mode == kMonochromeTextMode; }
 
 // Only the EGA and later keep the row count, and they answer the request for their setup.
-bool KeepsRowCount() { return (Video(0x1200, 0x0010).bx & 0xFFu) != 0x10; }
+bool KeepsRowCount() {
+  return (Video(dos::VideoService::kAlternateSelect, 0, kSetupRequest).bx & 0xFFu) != kSetupRequest;
+}
 
 std::uint16_t Word(std::uint8_t character, std::uint8_t attribute) {
   return static_cast<std::uint16_t>(attribute << 8 | character);
@@ -38,7 +44,7 @@ std::uint16_t Word(std::uint8_t character, std::uint8_t attribute) {
 void TextScreen::Open() {
   std::uint8_t mode = CurrentMode();
   if (!IsStandardTextMode(mode)) {
-    Video(kColourTextMode);
+    Video(dos::VideoService::kSetMode, kColourTextMode);
     mode = kColourTextMode;
   }
   dos::SelectVideoSegment(mode == kMonochromeTextMode ? kMonochromeSegment : kColourSegment);
@@ -46,7 +52,8 @@ void TextScreen::Open() {
   size_.rows = KeepsRowCount() ? dos::PeekBiosByte(dos::kBiosRowsLessOne) + 1 : kLaidOutRows;
   page_ = dos::PeekBiosByte(dos::kBiosActivePage);
   page_offset_ = dos::PeekBiosWord(dos::kBiosPageOffset);
-  const std::uint16_t cursor = Video(0x0300, static_cast<std::uint16_t>(page_ << 8)).dx;
+  const std::uint16_t cursor =
+      Video(dos::VideoService::kReadCursor, 0, static_cast<std::uint16_t>(page_ << 8)).dx;
   const Position at{(cursor & 0xFF) + 1, (cursor >> 8) + 1};
   const bool on_screen = at.column <= size_.columns && at.row <= size_.rows;
   start_attribute_ = on_screen ? static_cast<std::uint8_t>(*dos::VideoCell(OffsetOf(at)) >> 8) &
@@ -94,10 +101,12 @@ void TextScreen::Clear(std::uint8_t attribute) {
 
 void TextScreen::PlaceCursor(Position at) {
   const auto row_column = static_cast<std::uint16_t>((at.row - 1) << 8 | (at.column - 1));
-  Video(0x0200, static_cast<std::uint16_t>(page_ << 8), row_column);
+  Video(dos::VideoService::kPlaceCursor, 0, static_cast<std::uint16_t>(page_ << 8), row_column);
 }
 
 // The BIOS's teletype output sounds the bell for character 7 and moves nothing.
-void TextScreen::Beep() { Video(0x0E07, static_cast<std::uint16_t>(page_ << 8)); }
+void TextScreen::Beep() {
+  Video(dos::VideoService::kTeletype, kBell, static_cast<std::uint16_t>(page_ << 8));
+}
 
 }  // namespace console

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "installer/dos/dos_call.hpp"
+#include "runtime/dos/current_directories.hpp"
+#include "runtime/dos/dos_call.hpp"
+#include "runtime/dos/services.hpp"
 
 namespace installer {
 namespace {
@@ -17,20 +19,20 @@ int DriveNumber(char letter) {
 }
 
 int CurrentDrive() {
-  dos::Registers call;
-  call.ax = 0x1900;
-  CallDos(call);
+  dos::Registers call = dos::Request(dos::DosService::kCurrentDrive);
+  dos::CallDos(call);
   return call.ax & 0xFF;
 }
 
 // DOS selects a drive without a word of failure; only asking afterwards tells whether it has it.
+// The drive's directory as the program found it is remembered first, for the program's end.
 std::optional<FileFault> ChangeDrive(char letter) {
   const int drive = DriveNumber(letter);
   if (drive < 0) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
-  dos::Registers call;
-  call.ax = 0x0E00;
+  dos::RememberDrive(static_cast<std::uint8_t>(drive));
+  dos::Registers call = dos::Request(dos::DosService::kSelectDrive);
   call.dx = static_cast<std::uint16_t>(drive);
-  CallDos(call);
+  dos::CallDos(call);
   if (CurrentDrive() != drive) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
   return std::nullopt;
 }
@@ -45,10 +47,9 @@ std::optional<FileFault> ChangeDirectory(const std::string& directory) {
     if (text.size() == 2) return std::nullopt;
   }
   // A drive made current above stays current when this fails.
-  dos::Registers call;
-  call.ax = 0x3B00;
+  dos::Registers call = dos::Request(dos::DosService::kChangeDirectory);
   call.dx = dos::OffsetOf(text.c_str());
-  return FaultFromError(CallDos(call), FileOperation::kChangeDirectory,
+  return FaultFromError(dos::CallDos(call), FileOperation::kChangeDirectory,
                         StopPlace::kChangeDirectory);
 }
 

@@ -1,7 +1,7 @@
 #include "installer/error_numbers.hpp"
 
-#include "installer/dos/dos_errors.hpp"
 #include "installer/error_rows.hpp"
+#include "runtime/dos/dos_errors.hpp"
 
 namespace installer {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // directory answers 3 for every name that leads to no directory.
 constexpr ErrorRow kErrorRows[] = {
     {2, FileOperation::kChangeDirectory, 3},
-    {kDosDiskFull, std::nullopt, kDiskFull},
+    {dos::kDosDiskFull, std::nullopt, kDiskFull},
 };
 
 constexpr int kFirstDeviceErrorNumber = 150;
@@ -22,8 +22,8 @@ int ErrorNumberFor(int system_error, FileOperation operation) {
   if (const std::optional<int> number = FindErrorNumber(kErrorRows, system_error, operation)) {
     return *number;
   }
-  if (system_error >= kDosFirstDeviceError && system_error <= kDosLastDeviceError) {
-    return kFirstDeviceErrorNumber + system_error - kDosFirstDeviceError;
+  if (system_error >= dos::kDosFirstDeviceError && system_error <= dos::kDosLastDeviceError) {
+    return kFirstDeviceErrorNumber + system_error - dos::kDosFirstDeviceError;
   }
   return system_error;
 }

@@ -3,27 +3,37 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "installer/dos/dos_call.hpp"
 #include "installer/lock_wait.hpp"
+#include "runtime/dos/dos_call.hpp"
+#include "runtime/dos/dos_errors.hpp"
+#include "runtime/dos/services.hpp"
+#include "runtime/dos/write_all.hpp"
 
 namespace installer {
 namespace {
 
-constexpr std::uint16_t kReadWriteDenyNone = 0x3D42;
+using dos::CallDos;
+using dos::DosService;
+
+constexpr std::uint8_t kReadWriteDenyNone = 0x42;  // the open's access and sharing mode
+constexpr std::uint8_t kFromStart = 0;
+constexpr std::uint8_t kFromEnd = 2;
+constexpr std::uint8_t kDeviceInformation = 0;
+constexpr std::uint8_t kTakeLock = 0;
+constexpr std::uint8_t kLetGoOfLock = 1;
 constexpr std::uint16_t kIsDeviceBit = 0x80;
 constexpr std::size_t kLargestTransfer = 0x8000;
 
 std::uint16_t Handle(std::intptr_t handle) { return static_cast<std::uint16_t>(handle); }
 
-dos::Registers HandleCall(std::uint16_t ax, std::intptr_t handle) {
-  dos::Registers call;
-  call.ax = ax;
+dos::Registers HandleCall(DosService service, std::intptr_t handle, std::uint8_t detail = 0) {
+  dos::Registers call = dos::Request(service, detail);
   call.bx = Handle(handle);
   return call;
 }
 
 int Seek(std::intptr_t handle, std::int64_t offset) {
-  dos::Registers call = HandleCall(0x4200, handle);
+  dos::Registers call = HandleCall(DosService::kSeek, handle, kFromStart);
   const auto position = static_cast<std::uint32_t>(offset);
   call.cx = dos::High(position);
   call.dx = dos::Low(position);
@@ -31,20 +41,20 @@ int Seek(std::intptr_t handle, std::int64_t offset) {
 }
 
 int Duplicate(std::intptr_t handle, std::intptr_t& duplicate) {
-  dos::Registers call = HandleCall(0x4500, handle);
+  dos::Registers call = HandleCall(DosService::kDuplicate, handle);
   const int error = CallDos(call);
   if (error == 0) duplicate = call.ax;
   return error;
 }
 
 int CloseHandle(std::intptr_t handle) {
-  dos::Registers call = HandleCall(0x3E00, handle);
+  dos::Registers call = HandleCall(DosService::kClose, handle);
   return CallDos(call);
 }
 
 // The whole file, however it grows: from offset 0, as many bytes as a lock can name.
-int ChangeLock(std::intptr_t handle, std::uint16_t lock_or_unlock) {
-  dos::Registers call = HandleCall(lock_or_unlock, handle);
+int ChangeLock(std::intptr_t handle, std::uint8_t lock_or_unlock) {
+  dos::Registers call = HandleCall(DosService::kLock, handle, lock_or_unlock);
   call.si = 0xFFFF;
   call.di = 0xFFFF;
   return CallDos(call);
@@ -52,12 +62,12 @@ int ChangeLock(std::intptr_t handle, std::uint16_t lock_or_unlock) {
 
 // Where SHARE is not loaded DOS has no locks, and nothing holds another installer off.
 int TryLock(std::intptr_t handle) {
-  const int error = ChangeLock(handle, 0x5C00);
-  return error == kDosInvalidFunction ? 0 : error;
+  const int error = ChangeLock(handle, kTakeLock);
+  return error == dos::kDosInvalidFunction ? 0 : error;
 }
 
 bool IsDevice(std::intptr_t handle) {
-  dos::Registers call = HandleCall(0x4400, handle);
+  dos::Registers call = HandleCall(DosService::kDeviceControl, handle, kDeviceInformation);
   return CallDos(call) == 0 && (call.dx & kIsDeviceBit) != 0;
 }
 
@@ -72,13 +82,12 @@ const std::int64_t ListFile::kReadBlockBytes = 4096;
 // starts here.
 int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
   wait_until_ = std::chrono::steady_clock::now() + wait;
-  dos::Registers call;
-  call.ax = kReadWriteDenyNone;
+  dos::Registers call = dos::Request(DosService::kOpen, kReadWriteDenyNone);
   call.dx = dos::OffsetOf(name.c_str());
   if (const int error = CallDos(call); error != 0) return error;
   const std::intptr_t file = call.ax;
   std::intptr_t spare = kNoHandle;
-  const int error = IsDevice(file) ? kDosAccessDenied : Duplicate(file, spare);
+  const int error = IsDevice(file) ? dos::kDosAccessDenied : Duplicate(file, spare);
   if (error != 0) {
     CloseHandle(file);
     return error;
@@ -91,11 +100,11 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
 int ListFile::Lock() {
   return WaitForLock(
       wait_until_, [this] { return TryLock(handle_); },
-      [](int code) { return code == kDosLockViolation; });
+      [](int code) { return code == dos::kDosLockViolation; });
 }
 
 int ListFile::Measure(std::int64_t& size) {
-  dos::Registers call = HandleCall(0x4202, handle_);
+  dos::Registers call = HandleCall(DosService::kSeek, handle_, kFromEnd);
   if (const int error = CallDos(call); error != 0) return error;
   size = static_cast<std::int64_t>(static_cast<std::uint32_t>(call.dx) << 16 | call.ax);
   return 0;
@@ -105,7 +114,7 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   if (const int error = Seek(handle_, offset); error != 0) return error;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    dos::Registers call = HandleCall(0x3F00, handle_);
+    dos::Registers call = HandleCall(DosService::kRead, handle_);
     call.cx = static_cast<std::uint16_t>(std::min(bytes.size() - done, kLargestTransfer));
     call.dx = dos::OffsetOf(bytes.data() + done);
     if (const int error = CallDos(call); error != 0) return error;
@@ -116,42 +125,28 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   return 0;
 }
 
-// DOS reports a full disk by taking fewer bytes than it was given; a write of which it takes
-// nothing gives the number of DOS 4's "insufficient disk space".
 int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   if (const int error = Seek(handle_, offset); error != 0) return error;
-  while (!bytes.empty()) {
-    dos::Registers call = HandleCall(0x4000, handle_);
-    call.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kLargestTransfer));
-    call.dx = dos::OffsetOf(bytes.data());
-    if (const int error = CallDos(call); error != 0) return error;
-    if (call.ax == 0) return kDosDiskFull;
-    bytes.remove_prefix(call.ax);
-  }
-  return 0;
+  return dos::WriteAll(Handle(handle_), bytes);
 }
 
 // A write of no bytes sets the file's end where it stands.
 int ListFile::CutAt(std::int64_t size) {
   if (const int error = Seek(handle_, size); error != 0) return error;
-  dos::Registers call = HandleCall(0x4000, handle_);
+  dos::Registers call = HandleCall(DosService::kWrite, handle_);
   return CallDos(call);
 }
 
-// DOS 3.3's commit where DOS has it; before that, closing a duplicate writes the file out.
+// DOS 3.3's commit, which the start-up code made sure DOS has.
 int ListFile::Flush() {
-  dos::Registers call = HandleCall(0x6800, handle_);
-  const int error = CallDos(call);
-  if (error != kDosInvalidFunction) return error;
-  std::intptr_t duplicate = kNoHandle;
-  if (const int failed = Duplicate(handle_, duplicate); failed != 0) return failed;
-  return CloseHandle(duplicate);
+  dos::Registers call = HandleCall(DosService::kCommit, handle_);
+  return CallDos(call);
 }
 
 // The lock is let go before the close: DOS leaves undefined what becomes of a lock on a file
 // closed without it.
 int ListFile::Release(std::intptr_t handle) {
-  ChangeLock(handle, 0x5C01);
+  ChangeLock(handle, kLetGoOfLock);
   return CloseHandle(handle);
 }
 

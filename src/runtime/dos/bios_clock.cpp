@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "runtime/dos/far_memory.hpp"
+#include "runtime/dos/processor.hpp"
 
 namespace dos {
 namespace {
@@ -16,9 +17,9 @@ bool g_started = false;
 
 // The count is four bytes that the timer's interrupt changes: read them with it held off.
 std::uint32_t ReadBiosCount() {
-  asm volatile("cli" : : : "memory");
+  HoldInterrupts();
   const std::uint32_t count = PeekBiosLong(kBiosTicks);
-  asm volatile("sti" : : : "memory");
+  AllowInterrupts();
   return count;
 }
 
@@ -47,12 +48,6 @@ void WaitAtLeast(std::chrono::nanoseconds duration) {
 // The C++ library's steady clock and sleep, on the BIOS timer.
 std::chrono::steady_clock::time_point std::chrono::steady_clock::now() noexcept {
   return time_point(std::chrono::duration_cast<duration>(dos::TicksSinceStart()));
-}
-
-// The C library's error number, which the library's sleep reads; nothing here ever sets it.
-extern "C" int* __errno_location() {
-  static int error_number = 0;
-  return &error_number;
 }
 
 extern "C" int nanosleep(const timespec* request, timespec* remaining) {

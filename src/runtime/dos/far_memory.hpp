@@ -42,13 +42,4 @@ inline VideoWord* VideoCell(std::uint16_t offset) {
       static_cast<std::uintptr_t>(offset));
 }
 
-// Sleeps until the next interrupt: the timer's tick or a key.
-inline void AwaitInterrupt() { asm volatile("sti\n\thlt" : : : "memory"); }
-
-inline std::uint16_t CodeSegment() {
-  std::uint16_t segment = 0;
-  asm("mov %%cs, %0" : "=r"(segment));
-  return segment;
-}
-
 }  // namespace dos

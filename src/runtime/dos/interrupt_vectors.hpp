@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "runtime/dos/vector_record.hpp"
 
 namespace dos {
 
@@ -8,12 +8,13 @@ namespace dos {
 // puts them all back: a vector left pointing into a program that has ended takes the machine
 // down at the next interrupt.
 
-// Points vector `number` at `handler`, an offset in the code segment, and keeps the former
-// handler. Taking a vector twice keeps the first former handler.
-void TakeVector(std::uint8_t number, void (*handler)());
+// Points `vector` at `handler`, an offset in the code segment, and keeps the former handler.
+// Taking a vector twice keeps the first former handler. A vector beyond the record's room ends
+// the program with the run-time's error for a fault of its own, the vector unchanged.
+void TakeVector(Vector vector, void (*handler)());
 
-// Puts vector `number` back as it was before TakeVector; nothing when not taken.
-void GiveBackVector(std::uint8_t number);
+// Puts `vector` back as it was before TakeVector; nothing when not taken.
+void GiveBackVector(Vector vector);
 
 // Puts back every vector still taken. Safe inside an interrupt handler that ends the program.
 void GiveBackAllVectors();

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "runtime/dos/handle_output.hpp"
+#include "runtime/dos/current_directories.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
 #include "runtime/dos/runtime_error.hpp"
+#include "runtime/dos/services.hpp"
+#include "runtime/dos/write_all.hpp"
 
 namespace dos {
 namespace {
@@ -26,7 +28,8 @@ void EndWithRuntimeError(RuntimeFault fault) {
   for (int digit = 0; digit < 4; ++digit) {
     line[26 + digit] = kHexDigits[(fault.place >> (12 - 4 * digit)) & 0xF];
   }
-  WriteHandle(kStandardOutput, std::string_view(line, sizeof line - 1));
+  // Nothing else could be said if the line cannot be written.
+  static_cast<void>(WriteAll(kStandardOutput, std::string_view(line, sizeof line - 1)));
   std::_Exit(fault.error_number);
 }
 
@@ -34,10 +37,13 @@ void EndWithRuntimeError(RuntimeFault fault) {
 
 extern "C" {
 
-// Every way out passes here: the vectors taken over are put back before DOS ends the program.
+// Every way out passes here: the drives and directories as the program found them, and the
+// vectors taken over, are put back before DOS ends the program.
 void _Exit(int status) {
+  dos::PutBackDrives();
   dos::GiveBackAllVectors();
-  asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | (status & 0xFF))));
+  dos::Interrupt(dos::kDosInterrupt,
+                 dos::Request(dos::DosService::kExit, static_cast<std::uint8_t>(status & 0xFF)));
   __builtin_unreachable();
 }
 

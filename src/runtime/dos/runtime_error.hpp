@@ -16,6 +16,8 @@ inline constexpr RuntimeFault kOutOfMemory{8, 0x0000};  // DOS's own number for 
 // program itself can fail one.
 inline constexpr RuntimeFault kLibraryCheck{99, 0x0001};
 inline constexpr RuntimeFault kPureVirtualCall{99, 0x0002};
+// An interrupt vector taken beyond the room of the record that puts them back.
+inline constexpr RuntimeFault kVectorRecordFull{99, 0x0003};
 
 // Writes "Runtime error NNN at 0001:XXXX." to standard output and ends with NNN, the vectors
 // taken over given back.

@@ -2,18 +2,19 @@
 ; segment, and DS = ES = the program's PSP. The processor is checked with 8086 instructions only,
 ; so that an older one ends with a message rather than on the first 386 instruction. Then the
 ; segments are set for the compiled code (DS = ES = SS, GS the BIOS data area), the bss is
-; zeroed, the constructors run, and main's result is the exit code.
+; zeroed, DOS's version is checked (an older one than 3.3 ends with a message too), the current
+; drive and directory are remembered for the end, the constructors run, and main's result is the
+; exit code.
 
 bits 16
 
 extern __text_paragraphs, __bss_start, __bss_end, __init_array_start, __init_array_end
-extern __stack_top, main, _Exit
-global DosEntry, DosDataSegment, DosPspSegment
+extern __stack_top, main, _Exit, CheckDosVersion, RememberStartDrive
+global DosEntry, DosDataSegment
 
 section .text.dos_entry progbits alloc exec nowrite align=16
 
 DosEntry:
-        mov     bx, ds                  ; the PSP, for later
         call    IsPre386
         jnc     .386
         push    cs
@@ -41,7 +42,8 @@ DosEntry:
         sub     ecx, edi
         cld
         rep     stosb
-        mov     [DosPspSegment], bx
+        call    dword CheckDosVersion
+        call    dword RememberStartDrive
         mov     esi, __init_array_start
 .constructor:
         cmp     esi, __init_array_end
@@ -96,6 +98,3 @@ TooOldMessage:
 DosDataSegment:
         dw      0
 
-section .bss nobits alloc noexec write align=2
-DosPspSegment:
-        resw    1

@@ -38,8 +38,11 @@ constexpr std::string_view kMonochromeMachine = "hercules";
 constexpr std::string_view kInstall = "C:\\INSTALL.EXE";
 constexpr std::string_view kBreakKey = "C:\\BREAK.COM";
 constexpr std::string_view kListName = "3RDPARTY.DAT";
+constexpr std::string_view kDeviceFailure = "C:\\DEVFAIL.COM";
 constexpr std::string_view kVectorsBefore = "C:\\VECTORS.COM >C:\\VECTORS1.TXT";
 constexpr std::string_view kVectorsAfter = "C:\\VECTORS.COM >C:\\VECTORS2.TXT";
+constexpr std::string_view kStateBefore = "C:\\STATE.COM >C:\\STATE1.TXT";
+constexpr std::string_view kStateAfter = "C:\\STATE.COM >C:\\STATE2.TXT";
 constexpr std::size_t kVectors = 256;
 constexpr std::size_t kGraphicsFontVector = 0x43;
 constexpr int kBlack = 0;
@@ -138,17 +141,19 @@ DosEnvironment* DosEnvironment::instance_ = nullptr;
 // One DOSBox run of the installer; the test puts its files on drive C: before it starts.
 class DosTest : public testing::Test {
  protected:
-  // The commands on `machine`, the last of them the one under test, with the interrupt vectors
-  // recorded before it and after it.
+  // The commands on `machine`, the last of them the one under test, with the interrupt vectors and
+  // the machine's state recorded before it and after it.
   void Prepare(std::string_view machine, std::vector<std::string> commands) {
     ASSERT_TRUE(fs::exists(QUIMBREL_DOS_EXE))
         << QUIMBREL_DOS_EXE << " is missing: cmake --workflow --preset dos builds it";
     std::string failure;
     atlas_ = DosEnvironment::Atlas(std::string(machine), failure);
     ASSERT_NE(atlas_, nullptr) << failure;
-    commands.insert(commands.end() - 1, std::string(kVectorsBefore));
+    commands.insert(commands.end() - 1, {std::string(kVectorsBefore), std::string(kStateBefore)});
     session_ = std::make_unique<DosBoxSession>(
-        DosBoxSetup{std::string(machine), std::move(commands), {std::string(kVectorsAfter)}});
+        DosBoxSetup{std::string(machine),
+                    std::move(commands),
+                    {std::string(kVectorsAfter), std::string(kStateAfter)}});
     ASSERT_FALSE(session_->DriveC().empty()) << "no temporary directory for drive C:";
   }
 
@@ -160,9 +165,11 @@ class DosTest : public testing::Test {
     ASSERT_NO_FATAL_FAILURE(Launch());
   }
 
-  // Every interrupt vector as it was before the command under test, once the run has ended; only
-  // the BIOS's pointer to its graphics font (INT 43h) is renewed by any switch of the mode.
-  void ExpectVectorsPutBack() const {
+  // Once the run has ended, what the command under test found on the machine is as it was: every
+  // interrupt vector (only the BIOS's pointer to its graphics font, INT 43h, is renewed by any
+  // switch of the mode), and the machine's state, `expected_state` when given: the current drive,
+  // every drive's current directory, DOS's Ctrl-C check and the BIOS's break byte.
+  void ExpectPutBack(const std::optional<std::string>& expected_state = std::nullopt) const {
     const std::vector<std::string> before = Lines(ReadBytes(OnDriveC("VECTORS1.TXT")));
     const std::vector<std::string> after = Lines(ReadBytes(OnDriveC("VECTORS2.TXT")));
     ASSERT_EQ(before.size(), kVectors);
@@ -171,6 +178,23 @@ class DosTest : public testing::Test {
       if (vector == kGraphicsFontVector) continue;
       EXPECT_EQ(after[vector], before[vector]) << "INT " << std::hex << vector << "h";
     }
+    const std::string state_before = StateBefore();
+    ASSERT_NE(state_before.find("drive "), std::string::npos) << "no state recorded";
+    EXPECT_EQ(ReadBytes(OnDriveC("STATE2.TXT")), expected_state.value_or(state_before))
+        << "before:\n"
+        << state_before;
+  }
+
+  std::string StateBefore() const { return ReadBytes(OnDriveC("STATE1.TXT")); }
+
+  // The report line of error `error` in C:\OUT.TXT, where standard output was redirected.
+  void ExpectReportLine(int error) const {
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", error);
+    const std::string report = ReadBytes(OnDriveC("OUT.TXT"));
+    EXPECT_TRUE(std::regex_match(
+        report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
+        << report;
   }
 
   fs::path OnDriveC(const fs::path& path) const { return session_->DriveC() / path; }
@@ -281,8 +305,6 @@ std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
   return param_info.param.name;
 }
 
-constexpr std::string_view kOldList = "C:\\OLD\\OLD.EXE * C:\\VURN\r\n`5O`#l`5d\r\n";
-
 // The menu's choices that touch no file, each left as a user leaves it; Ctrl-C is an ordinary
 // key, no choice at the menu; a key typed during the refusal's pause waits in the BIOS's buffer
 // for the menu; Q ends with 0 and leaves the menu on the screen.
@@ -304,7 +326,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
   EXPECT_EQ(Await(Menu()), "") << "after Q";
 }
 
@@ -349,7 +371,7 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
@@ -368,7 +390,7 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             unended + "\r\n" + ExpectedEntry("C:\\ADDON", "c:\\game"));
 }
@@ -402,7 +424,7 @@ TEST_P(DosBreakTest, CtrlBreakShowsTheCaretAndCAndEndsWith255) {
   }
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 255);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
   EXPECT_EQ(Await(after_break), "");
 }
 
@@ -422,7 +444,7 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kPause), 255);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
   ExpectedScreen title_and_break;
   title_and_break.texts = {{8, 23, 5, "The Quimbrel Manipulation Menu"}, {9, 1, 5, "^C"}};
   title_and_break.cursor_row = 10;
@@ -462,13 +484,8 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall(failure.host_dir, "C:\\ADDON"));
   EXPECT_EQ(session_->WaitForExit(kKey), failure.error);
-  ExpectVectorsPutBack();
-  char number[4];
-  std::snprintf(number, sizeof number, "%03d", failure.error);
-  const std::string report = ReadBytes(OnDriveC("OUT.TXT"));
-  EXPECT_TRUE(std::regex_match(
-      report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
-      << report;
+  ExpectPutBack();
+  ExpectReportLine(failure.error);
   EXPECT_EQ(Await(Menu()), "");
   if (failure.directory_exists) {
     EXPECT_EQ(fs::exists(OnDriveC("GAME") / kListName), failure.list != nullptr);
@@ -487,6 +504,90 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true, kMarkBeforeTheEnd, 13}),
     CaseName<FailureCase>);
 
+// A call that meets a failing device on the game's drive, as a real DOS makes it fail
+// (DEVFAIL.COM, loaded first): DOS asks its question about the device with the device's code,
+// and after the installer's "fail" the call gives 83, as MS-DOS does, or its own error, as FreeDOS
+// does. Either way the error is 150 plus the code and the list is untouched. The run starts on
+// another drive, D:\START, which is current again at the end; a drive that failed but for a
+// write-protect is not asked about again, so its directory stays where the install left it.
+struct DeviceCase {
+  const char* name;
+  const char* failure;  // DEVFAIL.COM's command line: the function, the code, DOS's answer
+  int error;
+  bool game_directory_left;  // C:\GAME stays drive C:'s current directory
+};
+
+class DosDeviceTest : public DosTest, public testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DosDeviceTest, DeviceErrorIs150PlusItsCodeWhateverDosAnswers) {
+  const DeviceCase& device = GetParam();
+  ASSERT_NO_FATAL_FAILURE(
+      Prepare(kColourMachine, {std::string(kDeviceFailure) + " " + device.failure,
+                               "D:", "CD \\START", std::string(kInstall) + " >C:\\OUT.TXT"}));
+  fs::create_directories(session_->DriveD() / "START");
+  MakeGame("GAME", kOldList);
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("C:\\GAME", "C:\\ADDON"));
+  EXPECT_EQ(session_->WaitForExit(kKey), device.error);
+  std::string expected_state = StateBefore();
+  EXPECT_NE(expected_state.find("drive D\r\n"), std::string::npos) << expected_state;
+  EXPECT_NE(expected_state.find("D:\\START\r\n"), std::string::npos) << expected_state;
+  if (device.game_directory_left) {
+    const std::size_t root = expected_state.find("C:\\\r\n");
+    ASSERT_NE(root, std::string::npos) << expected_state;
+    expected_state.replace(root, 5, "C:\\GAME\r\n");
+  }
+  ExpectPutBack(expected_state);
+  ExpectReportLine(device.error);
+  EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName), kOldList) << "the list was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DosDeviceTest,
+    testing::Values(DeviceCase{"WriteProtectedAtTheWriteAsMsDosFails", "40 00 53", 150, false},
+                    DeviceCase{"WriteProtectedAtTheWriteAsFreeDosFails", "40 00 06", 150, false},
+                    DeviceCase{"NotReadyAtTheDirectoryAsFreeDosFails", "3B 02 03", 152, false},
+                    DeviceCase{"GeneralFailureAtTheOpenAsMsDosFails", "3D 0C 53", 162, true}),
+    CaseName<DeviceCase>);
+
+// Started on another drive than the game's, in a directory of its own: after the install and Q,
+// that drive is current again, in that directory, and the game's drive is back at its root.
+TEST_F(DosTest, InstallFromAnotherDriveGivesBackBothDrives) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"D:", "CD \\START", std::string(kInstall)}));
+  fs::create_directories(session_->DriveD() / "START");
+  MakeGame("GAME", kOldList);
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("C:\\GAME", "C:\\ADDON"));
+  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kPause), 0);
+  EXPECT_NE(StateBefore().find("drive D\r\n"), std::string::npos) << StateBefore();
+  ExpectPutBack();
+  EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
+            std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
+}
+
+// A DOS older than 3.3, the first with the commit of a file's writes, is refused before anything
+// else with a line that says so and exit code 1, as an older processor is; 3.30 itself is taken.
+// DOSBox reports the version it is told to (VER SET).
+TEST_F(DosTest, DosOlderThan33IsRefused) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartColourRun({"VER SET 3 20", std::string(kInstall) + " >C:\\OUT.TXT"}));
+  EXPECT_EQ(session_->WaitForExit(kStart), 1);
+  ExpectPutBack();
+  EXPECT_EQ(ReadBytes(OnDriveC("OUT.TXT")), "This installer needs DOS 3.3 or later.\r\n");
+}
+
+TEST_F(DosTest, Dos33IsTaken) {
+  ASSERT_NO_FATAL_FAILURE(StartColourRun({"VER SET 3 30", std::string(kInstall)}));
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
+  EXPECT_EQ(session_->WaitForExit(kKey), 0);
+  ExpectPutBack();
+}
+
 // What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
 // text, light grey on black; a text screen painted light grey on blue gives the menu's clear
 // its blue.
@@ -503,7 +604,7 @@ TEST_P(DosStartTest, MenuClearsTheScreenInTheStartBackground) {
   EXPECT_EQ(Await(Menu(GetParam().background), kStart), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
-  ExpectVectorsPutBack();
+  ExpectPutBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
@@ -526,7 +627,7 @@ TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
   EXPECT_EQ(Await(MenuScreen(kBlack, AsMonochrome, "")), "") << "after Shift+F6";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"Next"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0) << "after the gray PgDn";
-  ExpectVectorsPutBack();
+  ExpectPutBack();
 }
 
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the

@@ -90,8 +90,10 @@ DosBoxSession::DosBoxSession(DosBoxSetup setup)
     : setup_(std::move(setup)), directory_(MakeDirectory()) {
   if (directory_.empty()) return;
   drive_c_ = directory_ / "c";
+  drive_d_ = directory_ / "d";
   captures_ = directory_ / "captures";
   fs::create_directories(drive_c_);
+  fs::create_directories(drive_d_);
   fs::create_directories(captures_);
   CopyInto(QUIMBREL_DOS_EXE, drive_c_);
   for (const fs::path& program : FilesIn(QUIMBREL_DOS_PROGRAMS)) CopyInto(program, drive_c_);
@@ -130,7 +132,8 @@ bool DosBoxSession::Start(const std::string& display) {
 
 // The exit code is read as ERRORLEVEL, one test a line: each sets E, and E is written once,
 // because DOSBox's shell opens a redirection even where the IF is false. The batch file is run
-// by its full path, as its last command may have changed the drive's directory.
+// by its full path, and names every file by its full path, as its commands may change the
+// current drive and directory.
 void DosBoxSession::WriteBatchFile() const {
   std::ostringstream batch;
   batch << "@ECHO OFF\r\nSET E=0\r\n";
@@ -156,7 +159,8 @@ void DosBoxSession::WriteConfiguration() const {
        << "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
        << "[joystick]\njoysticktype=none\n"
        << "[dos]\nkeyboardlayout=none\n"
-       << "[autoexec]\n@ECHO OFF\nMOUNT C " << drive_c_.string() << "\nC:\nC:\\RUN.BAT\n";
+       << "[autoexec]\n@ECHO OFF\nMOUNT C " << drive_c_.string() << "\nMOUNT D "
+       << drive_d_.string() << "\nC:\nC:\\RUN.BAT\n";
   WriteBytes(directory_ / "dosbox.conf", conf.str());
 }
 

@@ -25,7 +25,8 @@ struct DosBoxSetup {
 
 // One DOSBox, started and stopped by its process id, on an X display: its drive C: is a fresh
 // directory of its own holding INSTALL.EXE, the test's DOS programs and whatever the test puts
-// there before `Start`, and it runs C:\RUN.BAT, made from the setup. The batch file waits for
+// there before `Start`, its drive D: another, empty until the test fills it, and it runs
+// C:\RUN.BAT, made from the setup. The batch file waits for
 // ever after its commands, so that the screen stays as they left it; DOSBox has no sound, and
 // its captures go to a directory of its own.
 class DosBoxSession {
@@ -37,6 +38,7 @@ class DosBoxSession {
 
   // The host's directory that DOS sees as C:\; empty when no directory could be made.
   const std::filesystem::path& DriveC() const { return drive_c_; }
+  const std::filesystem::path& DriveD() const { return drive_d_; }
 
   // Starts DOSBox on `display`; false, with the reason in Failure(), when its window did not show.
   bool Start(const std::string& display);
@@ -73,6 +75,7 @@ class DosBoxSession {
   DosBoxSetup setup_;
   std::filesystem::path directory_;
   std::filesystem::path drive_c_;
+  std::filesystem::path drive_d_;
   std::filesystem::path captures_;
   std::string display_;
   std::unique_ptr<ChildProcess> dosbox_;

@@ -4,7 +4,8 @@
 ; Ctrl held it does what the IBM BIOS does for Ctrl-Break: it empties the key buffer, puts a 0000h
 ; key in it, sets bit 7 of 0040:0071 and calls INT 1Bh. Those six scan codes are then taken out
 ; (carry clear), so that the BIOS does not also start its pause. Any other scan code, and Pause
-; without Ctrl, goes on to the old handler.
+; without Ctrl, goes on to the old handler. It also turns DOS's own Ctrl-C check on, as a batch
+; file's BREAK ON does, which DOSBox's shell has no command for.
         org     100h
 
         jmp     install
@@ -69,6 +70,9 @@ advanced:
         ret
 
 install:
+        mov     ax, 3301h               ; BREAK ON
+        mov     dl, 1
+        int     21h
         mov     ax, 3515h
         int     21h
         mov     [old_int15], bx

@@ -50,31 +50,9 @@ report:
         mov     dl, '0'
         adc     dl, 0
         call    print_char
-        mov     dl, 13
-        call    print_char
-        mov     dl, 10
-        jmp     print_char
+        jmp     print_line_end
 
-print_blank:
-        mov     dl, ' '
-        jmp     print_char
-
-print_byte:
-        push    ax
-        shr     al, 4
-        call    print_digit
-        pop     ax
-        and     al, 0Fh
-print_digit:
-        mov     dl, al
-        add     dl, '0'
-        cmp     dl, '9'
-        jbe     print_char
-        add     dl, 'A' - '9' - 1
-print_char:
-        mov     ah, 02h
-        int     21h
-        ret
+%include "hex_printer.inc"
 
 file_name db    'PROBE.TMP', 0
 handle  dw      0

@@ -15,34 +15,9 @@ vector:
         call    print_char
         mov     ax, bx
         call    print_word
-        mov     dl, 13
-        call    print_char
-        mov     dl, 10
-        call    print_char
+        call    print_line_end
         loop    vector
         mov     ax, 4C00h
         int     21h
 
-print_word:
-        push    ax
-        mov     al, ah
-        call    print_byte
-        pop     ax
-print_byte:
-        push    ax
-        shr     al, 4
-        call    print_digit
-        pop     ax
-        and     al, 0Fh
-print_digit:
-        mov     dl, al
-        add     dl, '0'
-        cmp     dl, '9'
-        jbe     print_char
-        add     dl, 'A' - '9' - 1
-print_char:
-        push    ax
-        mov     ah, 02h
-        int     21h
-        pop     ax
-        ret
+%include "hex_printer.inc"
