@@ -10,6 +10,7 @@ namespace installer {
 namespace {
 
 constexpr std::uint16_t kReadWriteDenyNone = 0x3D42;
+constexpr std::uint16_t kReadOnlyDenyNone = 0x3D40;
 constexpr std::uint16_t kIsDeviceBit = 0x80;
 constexpr std::size_t kLargestTransfer = 0x8000;
 
@@ -51,8 +52,9 @@ int ChangeLock(std::intptr_t handle, std::uint16_t lock_or_unlock) {
 }
 
 // Where SHARE is not loaded DOS has no locks, and nothing holds another installer off.
-int TryLock(std::intptr_t handle) {
+int TryLock(std::intptr_t handle, bool& locked) {
   const int error = ChangeLock(handle, 0x5C00);
+  locked = error == 0;
   return error == kDosInvalidFunction ? 0 : error;
 }
 
@@ -90,7 +92,7 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
 
 int ListFile::Lock() {
   return WaitForLock(
-      wait_until_, [this] { return TryLock(handle_); },
+      wait_until_, [this] { return TryLock(handle_, locked_); },
       [](int code) { return code == kDosLockViolation; });
 }
 
@@ -114,6 +116,21 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   }
   bytes.resize(done);
   return 0;
+}
+
+// DOSBox keeps the writes of each open file in a buffer of its own, which a commit hands on to
+// the host's disk without telling whether they landed; a new open reads what the disk holds.
+// Where DOS holds the list's lock, only this handle may read it, and DOS's own buffers serve
+// every open alike.
+int ListFile::ReadBack(const std::string& name, std::int64_t offset, std::string& bytes) {
+  if (locked_) return ReadAt(offset, bytes);
+  dos::Registers call;
+  call.ax = kReadOnlyDenyNone;
+  call.dx = dos::OffsetOf(name.c_str());
+  if (const int error = CallDos(call); error != 0) return error;
+  ListFile fresh;
+  fresh.handle_ = call.ax;
+  return fresh.ReadAt(offset, bytes);
 }
 
 // DOS reports a full disk by taking fewer bytes than it was given; a write of which it takes
