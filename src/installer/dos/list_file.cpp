@@ -118,12 +118,13 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   return 0;
 }
 
-// DOSBox keeps the writes of each open file in a buffer of its own, which a commit hands on to
-// the host's disk without telling whether they landed; a new open reads what the disk holds.
-// Where DOS holds the list's lock, only this handle may read it, and DOS's own buffers serve
-// every open alike.
+// DOSBox keeps the writes of each open file in a buffer of its own, which it hands on to the
+// host's disk when the file's position moves (a commit leaves it), without telling whether they
+// landed; a new open then reads what the disk holds. Where DOS holds the list's lock, only this
+// handle may read it, and DOS's own buffers serve every open alike.
 int ListFile::ReadBack(const std::string& name, std::int64_t offset, std::string& bytes) {
   if (locked_) return ReadAt(offset, bytes);
+  if (const int error = Seek(handle_, offset); error != 0) return error;
   dos::Registers call;
   call.ax = kReadOnlyDenyNone;
   call.dx = dos::OffsetOf(name.c_str());

@@ -156,7 +156,9 @@ void DosBoxSession::WriteConfiguration() const {
        << "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
        << "[joystick]\njoysticktype=none\n"
        << "[dos]\nkeyboardlayout=none\n"
-       << "[autoexec]\n@ECHO OFF\nMOUNT C " << drive_c_.string() << "\nC:\nC:\\RUN.BAT\n";
+       << "[autoexec]\n@ECHO OFF\nMOUNT C " << drive_c_.string() << "\n";
+  if (!setup_.drive_d.empty()) conf << "MOUNT D " << setup_.drive_d.string() << "\n";
+  conf << "C:\nC:\\RUN.BAT\n";
   WriteBytes(directory_ / "dosbox.conf", conf.str());
 }
 

@@ -16,11 +16,12 @@ namespace testing_support {
 
 // What a DOSBox run is given: the machine it emulates ("svga_s3", "hercules", ...) and the
 // commands of the batch file it runs, whose last command's exit code the batch file keeps, then
-// the commands run after that.
+// the commands run after that; and a host directory that DOS sees as drive D:, where one is named.
 struct DosBoxSetup {
   std::string machine = "svga_s3";
   std::vector<std::string> commands;
   std::vector<std::string> afterwards;
+  std::filesystem::path drive_d = {};
 };
 
 // One DOSBox, started and stopped by its process id, on an X display: its drive C: is a fresh
