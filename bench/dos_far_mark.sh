@@ -4,7 +4,8 @@
 # The install step is timed over a list of one line and over 1 MiB, each as one run of
 # INSTALL.EXE that the keys in the BIOS's buffer drive through C and several installs; the
 # search is the difference. Builds the dos preset first; on a fresh Debian machine it installs
-# what that and DOSBox need (as root, or through sudo). bench/dos_far_mark.sh [--short]
+# what that and DOSBox need (as root, or through sudo). bench/dos_far_mark.sh [--short]:
+# one install of each in place of four.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +16,9 @@ cmake --preset dos >/dev/null
 cmake --build --preset dos >/dev/null
 
 installs=4
-[[ ${1:-} == --short ]] && installs=1
+for option in "$@"; do
+  [[ $option == --short ]] && installs=1  # the benchmark's other options are not this stage's
+done
 readonly installs ms_per_tick=54.9254 list_bytes=1048576
 
 work=$(mktemp -d)
