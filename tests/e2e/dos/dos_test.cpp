@@ -623,6 +623,33 @@ TEST_F(DosTest, EntryThatTheHostDiskLostIs101WithTheListAsItWas) {
   EXPECT_EQ(ReadBytes(disk.Root() / "GAME" / kListName), list);
 }
 
+// README.TXT of the zip, typed at DOS's prompt, fits one screen: every line of it is on the
+// screen at once, in order, once TYPE has ended.
+TEST_F(DosTest, ReadmeTypedAtThePromptFitsOneScreen) {
+  const fs::path readme = fs::path(QUIMBREL_DOS_EXE).parent_path() / "README.TXT";
+  ASSERT_TRUE(fs::exists(readme)) << readme
+                                  << " is missing: cmake --workflow --preset dos makes it";
+  const std::vector<std::string> lines = Lines(ReadBytes(readme));
+  ASSERT_FALSE(lines.empty());
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"TYPE C:\\README.TXT"}));
+  fs::copy_file(readme, OnDriveC("README.TXT"));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  EXPECT_EQ(session_->WaitForExit(kStart), 0);
+  const auto shows_all_lines = [&](const DosScreen& screen) {
+    for (int top = 1; top + static_cast<int>(lines.size()) - 1 <= screen.rows; ++top) {
+      bool all = true;
+      for (std::size_t line = 0; all && line < lines.size(); ++line) {
+        const std::string row = screen.RowText(top + static_cast<int>(line));
+        all = atlas_->Alike(row.substr(0, lines[line].size())) == atlas_->Alike(lines[line]);
+      }
+      if (all) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(session_->WaitFor(*atlas_, shows_all_lines, kKey))
+      << lines.size() << " lines do not show on one screen";
+}
+
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the
 // installer's locking and flushing meet there: the lock fails with error 1 (no such function, as
 // DOS without SHARE answers), the commit succeeds.
