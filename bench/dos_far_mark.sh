@@ -62,8 +62,21 @@ C:
 CALL C:\\RUN.BAT
 EXIT
 CONF
+# Each timing is named on standard error as DOSBox writes it.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$work/dosbox.conf" \
-  >/dev/null 2>&1 || { echo "dos_far_mark: DOSBox did not run to its end" >&2; exit 1; }
+  >/dev/null 2>&1 &
+dosbox=$!
+reported=()
+while kill -0 "$dosbox" 2>/dev/null; do
+  for file in FLOOR.TXT SMALL.TXT BIG.TXT; do
+    if [[ -s "$drive/$file" && " ${reported[*]} " != *" $file "* ]]; then
+      echo "dos_far_mark: $file: $(head -n 1 "$drive/$file" | tr -d '\r') ticks" >&2
+      reported+=("$file")
+    fi
+  done
+  sleep 0.5
+done
+wait "$dosbox" || { echo "dos_far_mark: DOSBox did not run to its end" >&2; exit 1; }
 
 # The first number that a program wrote to its file, without DOS's CR.
 number() { head -n 1 "$drive/$1" | tr -d '\r'; }
@@ -80,8 +93,8 @@ awk -v floor="$floor" -v small="$small" -v big="$big" -v installs="$installs" \
   print "| DOS far-mark search, 1 MiB list, DOSBox cycles=3000 | ms |"
   print "|---|---:|"
   printf "| the floor: 4 KiB blocks read, each looked through with repne scasb (8 passes) | %.0f |\n", floor_ms
-  printf "| the install step over a list of one line (%d installs) | %.0f |\n", installs, small * tick / installs
-  printf "| the install step over 1 MiB (%d installs) | %.0f |\n", installs, big * tick / installs
-  printf "| the search: the difference | %.0f |\n", search_ms
+  printf "| a run over a list of one line, per install of %d (its screens and pause included) | %.0f |\n", installs, small * tick / installs
+  printf "| a run over 1 MiB, per install of %d | %.0f |\n", installs, big * tick / installs
+  printf "| the search: the difference, per install | %.0f |\n", search_ms
   printf "| the search against the floor (target 1.5 or less; BIOS ticks of 55 ms) | %.2f |\n", search_ms / floor_ms
 }'
