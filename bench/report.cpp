@@ -20,6 +20,7 @@ constexpr double kUnchangedLimit = 16;      // bytes for a key after which the s
 constexpr double kMessageReturnLimit = 12;  // bytes back to the menu from a message on row 16
 constexpr double kMainEventLimit = 682;     // bytes of the whole main event
 constexpr double kListEndBytes = 512;       // the block of the list's end, read before the text
+constexpr double kEntryBytes = 57;  // the entry of two empty answers, read back after its flush
 constexpr double kMediumListRatioLimit = 1.5;  // the 1 MiB list's step against the 1 KiB list's
 
 std::string LowerCase(std::string text) {
@@ -141,16 +142,19 @@ std::string ConsoleUpdatesTable(const ConsoleUpdates& updates) {
   return table.Markdown();
 }
 
-// Each list is read through once and its end once more: at most its size and 512 bytes.
+// Each list is read through once, its end once more and the entry once it is on the disk: at most
+// its size, 512 bytes and the entry.
 void AddBytesReadRow(ResultsTable& table, const std::string& figure,
                      const std::vector<Summary>& reads, const std::vector<double>& sizes) {
   std::vector<std::string> row{figure};
   bool meets = true;
   for (std::size_t list = 0; list < reads.size(); ++list) {
     row.push_back(reads[list].max < 0 ? "—" : FormatSummary(reads[list], 0));
-    meets = meets && reads[list].max <= sizes[list] + kListEndBytes;
+    meets = meets && reads[list].max <= sizes[list] + kListEndBytes + kEntryBytes;
   }
-  row.insert(row.end(), {"—", "—", "≤ size + " + std::to_string(static_cast<int>(kListEndBytes)),
+  row.insert(row.end(), {"—", "—",
+                         "≤ size + " + std::to_string(static_cast<int>(kListEndBytes)) + " + " +
+                             std::to_string(static_cast<int>(kEntryBytes)),
                          meets ? "yes" : "no"});
   table.AddRow(row);
 }

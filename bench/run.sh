@@ -24,3 +24,5 @@ stage "building menu_bench" cmake --build --preset release --target menu_bench >
 "$root/build/release/bench/menu_bench" "$@"
 echo
 stage "the DOS build's segments" bench/dos_segments.sh
+echo
+stage "the DOS build's far-mark search in DOSBox" bench/dos_far_mark.sh "$@"

@@ -107,8 +107,8 @@ struct BlankRow {
   std::vector<bool> known;
 };
 
-// One row as the platform shows it and as the console wants it, and the column of the cursor
-// that the update leaves on it (0: none).
+// One row as the platform shows it and as the console wants it, the column of the cursor that
+// the update leaves on it (0: none), and whether the colour of every blank shows.
 struct RowView {
   int row;
   std::span<const Cell> wanted;
@@ -116,34 +116,40 @@ struct RowView {
   std::vector<bool>::const_iterator known;
   std::vector<bool>::const_iterator written;
   int cursor_column;
+  bool blank_colour_shows;
 
   // The same row, over what `blanks` shows.
   RowView Over(const BlankRow& blanks) const {
-    return RowView{row, wanted, blanks.cells, blanks.known.begin(), written, cursor_column};
+    return RowView{row,     wanted,        blanks.cells,      blanks.known.begin(),
+                   written, cursor_column, blank_colour_shows};
   }
 
   int Columns() const { return static_cast<int>(wanted.size()); }
   const Cell& Wanted(int column) const { return wanted[static_cast<std::size_t>(column - 1)]; }
   bool Known(int column) const { return known[column - 1]; }
-  bool ColourShows(int column) const { return column == cursor_column; }
+  bool ColourShows(int column) const { return blank_colour_shows || column == cursor_column; }
   bool AllKnown() const {
     return std::all_of(known, known + Columns(), [](bool is) { return is; });
   }
   // Only such a cell may be written again within a run: the platform shows what is wanted there.
   bool ShowsWanted(int column) const {
-    return Known(column) && LooksSame(shown[static_cast<std::size_t>(column - 1)], Wanted(column));
+    return Known(column) && Alike(shown[static_cast<std::size_t>(column - 1)], Wanted(column));
   }
   bool Changed(int column) const {
     return Known(column) ? !ShowsWanted(column) : written[column - 1];
   }
   bool LooksAsWanted() const {
-    return std::equal(wanted.begin(), wanted.end(), shown.begin(), LooksSame);
+    return std::equal(wanted.begin(), wanted.end(), shown.begin(),
+                      [this](const Cell& a, const Cell& b) { return Alike(a, b); });
+  }
+  bool Alike(const Cell& a, const Cell& b) const {
+    return blank_colour_shows ? a == b : LooksSame(a, b);
   }
 };
 
 // Row `row` of `wanted` over what the platform shows from the row's first column on.
 RowView ViewOf(const ScreenModel& wanted, int row, std::span<const Cell> shown,
-               std::vector<bool>::const_iterator known) {
+               std::vector<bool>::const_iterator known, const UpdatePrices& prices) {
   const auto start = static_cast<std::ptrdiff_t>(CellIndex(Position{1, row}, wanted.Columns()));
   const Position cursor = wanted.Cursor();
   return RowView{row,
@@ -151,14 +157,16 @@ RowView ViewOf(const ScreenModel& wanted, int row, std::span<const Cell> shown,
                  shown,
                  known,
                  wanted.Damage().written.begin() + start,
-                 cursor.row == row ? cursor.column : 0};
+                 cursor.row == row ? cursor.column : 0,
+                 prices.BlankColourShows()};
 }
 
-RowView ViewOf(const ScreenModel& wanted, const Picture& from, int row) {
+RowView ViewOf(const ScreenModel& wanted, const Picture& from, int row,
+               const UpdatePrices& prices) {
   const std::size_t start = CellIndex(Position{1, row}, wanted.Columns());
   return ViewOf(wanted, row,
                 std::span<const Cell>(from.cells).subspan(start, wanted.Row(row).size()),
-                from.known.begin() + static_cast<std::ptrdiff_t>(start));
+                from.known.begin() + static_cast<std::ptrdiff_t>(start), prices);
 }
 
 void AppendWanted(Pieces& pieces, const RowView& view, int column) {
@@ -213,14 +221,15 @@ void AddChangedRuns(Pieces& pieces, const RowView& view, int from, int to) {
   }
 }
 
-// The ways of changing one row: its changed cells written; where the whole row is known, also
-// its changed blanks erased and the rest written.
+// The ways of changing one row: its changed cells written; where the whole row is known and blanks
+// all look alike, also its changed blanks erased and the rest written (an erase blanks in one
+// colour, which blanks whose colours show do not share).
 class RowPlanner {
  public:
   RowPlanner(const RowView& view, const Pieces& before)
       : view_(view), prices_(before.Prices()), pen_(before.PenNow()), best_(prices_, pen_) {
     AddChangedRuns(best_, view_, 1, view_.Columns());
-    if (view_.AllKnown()) {
+    if (view_.AllKnown() && !view_.blank_colour_shows) {
       FindText();
       TryErases();
     }
@@ -515,7 +524,7 @@ class UpdatePlanner {
 
   void AddRowChanges(Pieces& pieces, const Picture& from) const {
     for (int row = 1; row <= wanted_.Rows(); ++row) {
-      const RowView view = ViewOf(wanted_, from, row);
+      const RowView view = ViewOf(wanted_, from, row, prices_);
       if (from.all_known && view.LooksAsWanted()) {
         continue;  // most updates change a row or two
       }
@@ -526,7 +535,7 @@ class UpdatePlanner {
   void AddRepaintRuns(Pieces& pieces) const {
     const BlankRow cleared(wanted_.Columns(), wanted_.ClearedAttribute());
     for (int row = 1; row <= wanted_.Rows(); ++row) {
-      AddChangedRuns(pieces, ViewOf(wanted_, row, cleared.cells, cleared.known.begin()), 1,
+      AddChangedRuns(pieces, ViewOf(wanted_, row, cleared.cells, cleared.known.begin(), prices_), 1,
                      wanted_.Columns());
     }
   }

@@ -32,6 +32,9 @@ class UpdatePrices {
   // Moving the whole screen up `rows` rows, with the cursor at the bottom row's first cell and the
   // colours of the rows that come in in force.
   virtual int Scroll(int rows) const = 0;
+  // Whether a blank's colour shows, so that every blank must be sent in its own: where later
+  // text takes the colours of the cell it lands on, as on the PC's text screen.
+  virtual bool BlankColourShows() const { return false; }
 };
 
 }  // namespace console

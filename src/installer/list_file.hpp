@@ -48,6 +48,12 @@ class ListFile {
   // which the disk takes nothing gives the platform's code for a full disk.
   int WriteAt(std::int64_t offset, std::string_view bytes);
 
+  // Fills `bytes` from `offset` on with what a program that opened `name`, this same file, now
+  // would read: past any cache of writes that the platform keeps for this open file alone, which
+  // may have taken them, reported success and lost them on the way to the disk. Where the
+  // system's cache serves every open of the file alike, that is what ReadAt reads.
+  int ReadBack(const std::string& name, std::int64_t offset, std::string& bytes);
+
   int CutAt(std::int64_t size);  // the file ends at `size` afterwards
   int Flush();                   // what was written is on the disk when it returns
 
@@ -66,6 +72,7 @@ class ListFile {
   std::chrono::steady_clock::time_point wait_until_{};  // the end of the open's and lock's wait
   std::intptr_t handle_ = kNoHandle;                    // the platform's descriptor or handle
   std::intptr_t spare_ = kNoHandle;                     // a second one of the same open file
+  bool locked_ = false;  // the system holds the lock that Lock took (DOS without SHARE has none)
 };
 
 }  // namespace installer

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/end_hold.hpp"
+#include "installer/entry_read_back.hpp"
 #include "installer/list_file.hpp"
 #include "installer/module_entry.hpp"
 #include "installer/staged_leftover.hpp"
@@ -96,8 +97,8 @@ std::optional<FileFault> ReadListEnd(ListFile& list, ListEnd& end) {
 std::optional<FileFault> RefuseMarkInText(ListFile& list, std::int64_t text_end) {
   std::string block;
   for (std::int64_t at = 0; at < text_end; at += static_cast<std::int64_t>(block.size())) {
-    block.assign(static_cast<std::size_t>(std::min(ListFile::kReadBlockBytes, text_end - at)),
-                 '\0');
+    // Only a block that grows is filled first: the read overwrites what it holds.
+    block.resize(static_cast<std::size_t>(std::min(ListFile::kReadBlockBytes, text_end - at)));
     if (auto fault = ReadFault(list.ReadAt(at, block), StopPlace::kReadListText)) {
       return fault;
     }
@@ -234,9 +235,14 @@ std::optional<FileFault> AppendModuleEntry(const std::string& file_name, std::st
   // Reading changed nothing, so until here an end from outside may take the program at once, even
   // in the middle of a long list; from the first write on, it waits until the list is closed.
   const console::EndHold hold;
-  if (auto fault = WriteEntry(list, end, StagedEntry(entry, end))) {
+  const std::string staged = StagedEntry(entry, end);
+  std::optional<FileFault> failed = WriteEntry(list, end, staged);
+  if (!failed) {
+    failed = ReadEntryBack(list, file_name, end.text_end, staged);
+  }
+  if (failed) {
     RestoreList(list, end);
-    return fault;
+    return failed;
   }
   // A failed close leaves the list open and locked still, so that it can be put back.
   if (auto fault = FaultFromError(list.Close(), FileOperation::kOther, StopPlace::kCloseList)) {

@@ -23,6 +23,7 @@ enum class StopPlace : std::uint16_t {
   kFlushStagedEntry = 0x0032,
   kCommitEntry = 0x0033,
   kFlushEntry = 0x0034,
+  kReadBackEntry = 0x0035,  // the entry read back from the list after its last flush
   kCloseList = 0x0040,
 };
 

@@ -65,4 +65,32 @@ class CallPrices final : public console::UpdatePrices {
   int Scroll(int /*rows*/) const override { return 1; }
 };
 
+// A text screen in memory, as the PC's: every cell stored costs one, whatever the moves and the
+// colours; a clear stores every cell. Later text takes the colours of the cells it lands on, so
+// the colour of every blank shows.
+class CellPrices final : public console::UpdatePrices {
+ public:
+  explicit CellPrices(int cells) : cells_(cells) {}
+  int Move(const std::optional<console::Position>& /*from*/,
+           console::Position /*to*/) const override {
+    return 0;
+  }
+  int Colour(const std::optional<console::Attribute>& /*from*/,
+             const console::Attribute& /*to*/) const override {
+    return 0;
+  }
+  int RunStart() const override { return 0; }
+  int Character(std::uint8_t /*character*/) const override { return 1; }
+  std::optional<int> Erase(console::Position /*first*/, int count) const override { return count; }
+  console::Position CursorForErase(console::Position first, int /*count*/) const override {
+    return first;
+  }
+  int Clear() const override { return cells_; }
+  int Scroll(int /*rows*/) const override { return cells_; }
+  bool BlankColourShows() const override { return true; }
+
+ private:
+  int cells_;
+};
+
 }  // namespace console_test

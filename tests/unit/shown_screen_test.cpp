@@ -25,6 +25,7 @@ namespace console {
 namespace {
 
 using console_test::CallPrices;
+using console_test::CellPrices;
 using console_test::kLeftByOthers;
 
 using console_test::PlatformScreen;
@@ -43,7 +44,8 @@ class Screens {
   Screens(int columns, int rows, const UpdatePrices& prices)
       : model_(columns, rows, Attribute{}),
         shown_(columns, rows, prices),
-        platform_(columns, rows, prices) {}
+        platform_(columns, rows, prices),
+        blank_colour_shows_(prices.BlankColourShows()) {}
 
   void Clear() {
     model_.Clear();
@@ -80,7 +82,8 @@ class Screens {
 
  private:
   // Until a clear or a repaint is owed, cells nobody wrote keep what others left there. Under the
-  // cursor a blank's colour shows too: some terminals draw the cursor in it.
+  // cursor a blank's colour shows too: some terminals draw the cursor in it; and everywhere where
+  // the prices say so.
   void ExpectPlatformShowsModel() const {
     for (int row = 1; row <= model_.Rows(); ++row) {
       for (int column = 1; column <= model_.Columns(); ++column) {
@@ -90,7 +93,8 @@ class Screens {
           continue;
         }
         const Cell& wanted = model_.CellAt(at);
-        EXPECT_TRUE(at == model_.Cursor() ? shown == wanted : LooksSame(shown, wanted))
+        const bool colour_shows = blank_colour_shows_ || at == model_.Cursor();
+        EXPECT_TRUE(colour_shows ? shown == wanted : LooksSame(shown, wanted))
             << "at " << column << "," << row << ": shown '" << shown.character << "' in "
             << int{shown.attribute.foreground.value_or(99)} << ", wanted '" << wanted.character
             << "' in " << int{wanted.attribute.foreground.value_or(99)};
@@ -103,6 +107,7 @@ class Screens {
   ScreenModel model_;
   ShownScreen shown_;
   PlatformScreen platform_;
+  bool blank_colour_shows_;
   bool whole_screen_owed_ = false;
   int bells_ = 0;
 };
@@ -111,6 +116,7 @@ constexpr int kColumns = 10;
 constexpr int kRows = 4;
 const TerminalPrices kTerminal(kColumns);
 const CallPrices kConsole;
+const CellPrices kVideoMemory(kColumns* kRows);
 
 using Frame = std::function<void(Screens&)>;
 
@@ -548,6 +554,31 @@ const UpdateCase kUpdateCases[] = {
         .sent = Sent{.runs = {{.start = {2, 3}, .text = "       "}}, .cursor = {1, 4}},
         .prices = &kConsole,
     },
+    {
+        .name = "InVideoMemoryEveryBlankTakesTheColourOfTheClear",
+        .frames = {Menu,
+                   [](Screens& s) {
+                     s.Colour(kYellow);
+                     s.Move(2, 3);
+                     s.Draw("message");
+                     s.Move(1, 4);
+                   },
+                   [](Screens& s) {
+                     s.Clear();
+                     s.Colour(kRed);
+                     s.Move(3, 2);
+                     s.Draw("Menu");
+                     s.Move(1, 4);
+                   }},
+        .sent = Sent{.runs = {{.start = {1, 1}, .text = kBlankRow},
+                              {.start = {1, 2}, .text = "  "},
+                              {.start = {7, 2}, .text = "    "},
+                              {.start = {1, 3}, .text = kBlankRow},
+                              {.start = {1, 4}, .text = kBlankRow}},
+                     .cursor = {1, 4}},
+        .rows = {kBlankRow, "  Menu    ", kBlankRow, kBlankRow},
+        .prices = &kVideoMemory,
+    },
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, ShownScreenUpdates, testing::ValuesIn(kUpdateCases),
@@ -608,8 +639,10 @@ TEST(ShownScreen, EveryUpdateMakesThePlatformShowTheModel) {
   for (const auto& [columns, rows] : {std::pair{10, 4}, std::pair{80, 25}, std::pair{1, 1}}) {
     SCOPED_TRACE(testing::Message() << columns << " by " << rows);
     const TerminalPrices terminal(columns);
-    for (const UpdatePrices* prices : {static_cast<const UpdatePrices*>(&terminal),
-                                       static_cast<const UpdatePrices*>(&kConsole)}) {
+    const CellPrices video_memory(columns * rows);
+    for (const UpdatePrices* prices :
+         {static_cast<const UpdatePrices*>(&terminal), static_cast<const UpdatePrices*>(&kConsole),
+          static_cast<const UpdatePrices*>(&video_memory)}) {
       Screens screens(columns, rows, *prices);
       RandomDrawing drawing(columns, rows);
       for (int frame = 0; frame < 400 && !testing::Test::HasFailure(); ++frame) {

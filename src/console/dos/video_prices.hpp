@@ -7,7 +7,8 @@ namespace console {
 
 // What the PC's text screen pays: cells stored into video memory. The cursor is placed once at
 // the end of every update whatever the moves, and a colour is part of each cell stored, so both
-// are free; an erase stores its cells, a clear every cell, a scroll every cell that stays.
+// are free; an erase stores its cells, a clear every cell, a scroll every cell that stays. DOS and
+// the BIOS write later text in the colours of the cells it lands on, so a blank's colour shows.
 class VideoPrices final : public UpdatePrices {
  public:
   void SetScreen(ScreenSize size) { size_ = size; }
@@ -24,6 +25,7 @@ class VideoPrices final : public UpdatePrices {
   int Scroll(int rows) const override {
     return rows >= size_.rows ? Clear() : (size_.rows - rows) * size_.columns;
   }
+  bool BlankColourShows() const override { return true; }
 
  private:
   ScreenSize size_;

@@ -15,7 +15,8 @@ namespace {
 using dos::CallDos;
 using dos::DosService;
 
-constexpr std::uint8_t kReadWriteDenyNone = 0x42;  // the open's access and sharing mode
+constexpr std::uint8_t kReadWriteDenyNone = 0x42;  // the opens' access and sharing modes
+constexpr std::uint8_t kReadOnlyDenyNone = 0x40;
 constexpr std::uint8_t kFromStart = 0;
 constexpr std::uint8_t kFromEnd = 2;
 constexpr std::uint8_t kDeviceInformation = 0;
@@ -61,8 +62,9 @@ int ChangeLock(std::intptr_t handle, std::uint8_t lock_or_unlock) {
 }
 
 // Where SHARE is not loaded DOS has no locks, and nothing holds another installer off.
-int TryLock(std::intptr_t handle) {
+int TryLock(std::intptr_t handle, bool& locked) {
   const int error = ChangeLock(handle, kTakeLock);
+  locked = error == 0;
   return error == dos::kDosInvalidFunction ? 0 : error;
 }
 
@@ -99,7 +101,7 @@ int ListFile::Open(const std::string& name, std::chrono::milliseconds wait) {
 
 int ListFile::Lock() {
   return WaitForLock(
-      wait_until_, [this] { return TryLock(handle_); },
+      wait_until_, [this] { return TryLock(handle_, locked_); },
       [](int code) { return code == dos::kDosLockViolation; });
 }
 
@@ -123,6 +125,21 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   }
   bytes.resize(done);
   return 0;
+}
+
+// DOSBox keeps the writes of each open file in a buffer of its own, which it hands on to the
+// host's disk when the file's position moves (a commit leaves it), without telling whether they
+// landed; a new open then reads what the disk holds. Where DOS holds the list's lock, only this
+// handle may read it, and DOS's own buffers serve every open alike.
+int ListFile::ReadBack(const std::string& name, std::int64_t offset, std::string& bytes) {
+  if (locked_) return ReadAt(offset, bytes);
+  if (const int error = Seek(handle_, offset); error != 0) return error;
+  dos::Registers call = dos::Request(DosService::kOpen, kReadOnlyDenyNone);
+  call.dx = dos::OffsetOf(name.c_str());
+  if (const int error = CallDos(call); error != 0) return error;
+  ListFile fresh;
+  fresh.handle_ = call.ax;
+  return fresh.ReadAt(offset, bytes);
 }
 
 int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {

@@ -147,6 +147,12 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   return 0;
 }
 
+// The kernel's page cache serves every descriptor of the file alike; and closing a descriptor of
+// its own would let go of the process's record lock on the list.
+int ListFile::ReadBack(const std::string& /*name*/, std::int64_t offset, std::string& bytes) {
+  return ReadAt(offset, bytes);
+}
+
 int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = RetryInterrupted([&] {

@@ -102,6 +102,12 @@ int ListFile::ReadAt(std::int64_t offset, std::string& bytes) {
   return 0;
 }
 
+// The system's cache serves every handle of the file alike; and another handle could not read
+// what the lock of this one covers.
+int ListFile::ReadBack(const std::string& /*name*/, std::int64_t offset, std::string& bytes) {
+  return ReadAt(offset, bytes);
+}
+
 int ListFile::WriteAt(std::int64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
     OVERLAPPED position = At(offset);

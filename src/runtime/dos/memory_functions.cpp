@@ -36,12 +36,20 @@ int memcmp(const void* first, const void* second, std::size_t count) {
   return 0;
 }
 
+// The search the list's far mark makes through every block: the processor's own scan, which
+// stops one byte past the match with the zero flag set. It counts in CX, and no search within
+// the one segment can go further.
 void* memchr(const void* memory, int value, std::size_t count) {
-  const auto* bytes = static_cast<const unsigned char*>(memory);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(bytes + i);
-  }
-  return nullptr;
+  constexpr std::size_t kLongestSearch = 0xFFFF;
+  if (count == 0) return nullptr;
+  count = count > kLongestSearch ? kLongestSearch : count;
+  const void* after = memory;
+  bool found = false;
+  asm volatile("cld\n\trepne scasb"
+               : "+D"(after), "+c"(count), "=@ccz"(found)
+               : "a"(value)
+               : "memory");
+  return found ? const_cast<unsigned char*>(static_cast<const unsigned char*>(after) - 1) : nullptr;
 }
 
 std::size_t strlen(const char* text) {

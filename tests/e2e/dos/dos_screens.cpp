@@ -1,6 +1,8 @@
 #include "e2e/dos/dos_screens.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace testing_support {
 namespace {
@@ -109,6 +111,39 @@ std::string ScreenMismatch(const DosScreen& screen, const ExpectedScreen& expect
                     std::to_string(screen.cursor_row) + "), not (" +
                     std::to_string(expected.cursor_column) + ", " +
                     std::to_string(expected.cursor_row) + ")");
+  }
+  std::string mismatch;
+  for (const std::string& note : notes) mismatch += note + "\n";
+  return mismatch;
+}
+
+std::string VideoMemoryMismatch(std::string_view video, const ExpectedScreen& expected,
+                                int blank_colour) {
+  if (video.size() != std::size_t{2} * kColumns * kRows) {
+    return "video memory holds " + std::to_string(video.size()) + " bytes, not " +
+           std::to_string(2 * kColumns * kRows);
+  }
+  std::vector<std::string> notes;
+  for (int row = 1; row <= kRows; ++row) {
+    const std::string wanted = ExpectedRow(expected, row);
+    std::vector<int> colours(kColumns, blank_colour);
+    for (const ShownText& shown : expected.texts) {
+      if (shown.row != row) continue;
+      std::fill_n(colours.begin() + (shown.column - 1), shown.text.size(), shown.colour);
+    }
+    for (std::size_t index = 0; index < wanted.size(); ++index) {
+      const std::size_t cell = 2 * (static_cast<std::size_t>(row - 1) * kColumns + index);
+      const int character = static_cast<unsigned char>(video[cell]);
+      const int attribute = static_cast<unsigned char>(video[cell + 1]);
+      const int wanted_attribute = expected.background << 4 | colours[index];
+      const int wanted_character = static_cast<unsigned char>(wanted[index]);
+      if (character != wanted_character || attribute != wanted_attribute) {
+        char found[64];
+        std::snprintf(found, sizeof found, ") holds %02X in %02X, not %02X in %02X", character,
+                      attribute, wanted_character, wanted_attribute);
+        Note(notes, "cell (" + std::to_string(index + 1) + ", " + std::to_string(row) + found);
+      }
+    }
   }
   std::string mismatch;
   for (const std::string& note : notes) mismatch += note + "\n";

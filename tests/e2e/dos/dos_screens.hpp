@@ -30,6 +30,13 @@ struct ExpectedScreen {
 std::string ScreenMismatch(const DosScreen& screen, const ExpectedScreen& expected,
                            const GlyphAtlas& atlas);
 
+// What differs between the text page `video`, a character and an attribute byte for each cell as
+// video memory holds them, and the expected screen, whose texts are in their colours and every
+// other cell a blank in `blank_colour`, all on its background: the cells as the console's model
+// holds them. Empty when they agree.
+std::string VideoMemoryMismatch(std::string_view video, const ExpectedScreen& expected,
+                                int blank_colour);
+
 // The main menu on `background`, its colours as `shown` maps them for the display, with
 // `line_below` written at its cursor and ended by a line end when not empty.
 ExpectedScreen MenuScreen(int background, int (*shown)(int colour), std::string_view line_below);

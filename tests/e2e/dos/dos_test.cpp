@@ -3,12 +3,17 @@
 // every cell's character and colours against a glyph atlas captured first, and the cursor found
 // where two captures differ. The exit code comes from a batch file that reads ERRORLEVEL.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -43,10 +48,12 @@ constexpr std::string_view kVectorsBefore = "C:\\VECTORS.COM >C:\\VECTORS1.TXT";
 constexpr std::string_view kVectorsAfter = "C:\\VECTORS.COM >C:\\VECTORS2.TXT";
 constexpr std::string_view kStateBefore = "C:\\STATE.COM >C:\\STATE1.TXT";
 constexpr std::string_view kStateAfter = "C:\\STATE.COM >C:\\STATE2.TXT";
+constexpr std::string_view kVideoDump = "C:\\VIDEO.COM";
 constexpr std::size_t kVectors = 256;
 constexpr std::size_t kGraphicsFontVector = 0x43;
 constexpr int kBlack = 0;
 constexpr int kBlue = 1;
+constexpr int kGreen = 2;
 constexpr int kLightMagenta = 13;
 constexpr int kYellow = 14;
 constexpr int kLightGrey = 7;
@@ -142,8 +149,9 @@ DosEnvironment* DosEnvironment::instance_ = nullptr;
 class DosTest : public testing::Test {
  protected:
   // The commands on `machine`, the last of them the one under test, with the interrupt vectors and
-  // the machine's state recorded before it and after it.
-  void Prepare(std::string_view machine, std::vector<std::string> commands) {
+  // the machine's state recorded before it and after it, and video memory's text page written
+  // down after it; `drive_d`, where named, is the host directory that DOS sees as D:.
+  void Prepare(std::string_view machine, std::vector<std::string> commands, fs::path drive_d = {}) {
     ASSERT_TRUE(fs::exists(QUIMBREL_DOS_EXE))
         << QUIMBREL_DOS_EXE << " is missing: cmake --workflow --preset dos builds it";
     std::string failure;
@@ -153,7 +161,8 @@ class DosTest : public testing::Test {
     session_ = std::make_unique<DosBoxSession>(
         DosBoxSetup{std::string(machine),
                     std::move(commands),
-                    {std::string(kVectorsAfter), std::string(kStateAfter)}});
+                    {std::string(kVideoDump), std::string(kVectorsAfter), std::string(kStateAfter)},
+                    std::move(drive_d)});
     ASSERT_FALSE(session_->DriveC().empty()) << "no temporary directory for drive C:";
   }
 
@@ -195,6 +204,13 @@ class DosTest : public testing::Test {
     EXPECT_TRUE(std::regex_match(
         report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
         << report;
+  }
+
+  // Once the run has ended, every cell of video memory as the console's model holds it: what
+  // DOS's next text takes its colours from. `screen` in its palette colours, every blank but its
+  // texts' in `blank_colour`, the colour of the last clear.
+  void ExpectVideoMemory(const ExpectedScreen& screen, int blank_colour) const {
+    EXPECT_EQ(VideoMemoryMismatch(ReadBytes(OnDriveC("VIDEO.BIN")), screen, blank_colour), "");
   }
 
   fs::path OnDriveC(const fs::path& path) const { return session_->DriveC() / path; }
@@ -328,6 +344,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
   ExpectPutBack();
   EXPECT_EQ(Await(Menu()), "") << "after Q";
+  ExpectVideoMemory(Menu(), kLightMagenta);
 }
 
 // The main event with the line editor's keys: a typo erased, the last line recalled whole and
@@ -372,6 +389,7 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
   ExpectPutBack();
+  ExpectVideoMemory(Menu(), kYellow);
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
@@ -426,6 +444,7 @@ TEST_P(DosBreakTest, CtrlBreakShowsTheCaretAndCAndEndsWith255) {
   EXPECT_EQ(session_->WaitForExit(kKey), 255);
   ExpectPutBack();
   EXPECT_EQ(Await(after_break), "");
+  ExpectVideoMemory(after_break, kGreen);  // the menu's own green: Ctrl-C drew it, or the prompts
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, DosBreakTest,
@@ -449,6 +468,7 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   title_and_break.texts = {{8, 23, 5, "The Quimbrel Manipulation Menu"}, {9, 1, 5, "^C"}};
   title_and_break.cursor_row = 10;
   EXPECT_EQ(Await(title_and_break), "");
+  ExpectVideoMemory(title_and_break, kYellow);
   EXPECT_EQ(ReadBytes(OnDriveC("GAME") / kListName),
             std::string(kOldList) + ExpectedEntry("C:\\ADDON", "C:\\GAME"));
 }
@@ -487,6 +507,7 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   ExpectPutBack();
   ExpectReportLine(failure.error);
   EXPECT_EQ(Await(Menu()), "");
+  ExpectVideoMemory(Menu(), kYellow);
   if (failure.directory_exists) {
     EXPECT_EQ(fs::exists(OnDriveC("GAME") / kListName), failure.list != nullptr);
   }
@@ -605,6 +626,7 @@ TEST_P(DosStartTest, MenuClearsTheScreenInTheStartBackground) {
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
   ExpectPutBack();
+  ExpectVideoMemory(Menu(GetParam().background), kLightGrey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DosStartTest,
@@ -628,6 +650,104 @@ TEST_F(DosTest, MonochromeTextAndKeysWithoutACharacter) {
   ASSERT_NO_FATAL_FAILURE(PressKeys({"Next"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0) << "after the gray PgDn";
   ExpectPutBack();
+  ExpectVideoMemory(MenuScreen(kBlack, AsColour, ""), kGreen);  // the PgDn's 0 drew the menu
+}
+
+// A tmpfs of 64 KiB mounted for the test (which takes root), holding GAME\3RDPARTY.DAT with
+// `list`, and every other page of it taken by a file that fills it; unmounted when the test
+// ends, lazily, as DOSBox may still hold a file of it open.
+class FullHostDisk {
+ public:
+  explicit FullHostDisk(std::string_view list) {
+    std::string name = (fs::temp_directory_path() / "quimbrel-full-disk-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) {
+      failure_ = std::string("no directory to mount on: ") + std::strerror(errno);
+      return;
+    }
+    root_ = name;
+    if (mount("quimbrel-test", root_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      failure_ = std::string("mount -t tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    fs::create_directories(root_ / "GAME");
+    WriteBytes(root_ / "GAME" / kListName, list);
+    Fill();
+  }
+  ~FullHostDisk() {
+    if (mounted_) umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove(root_, ignored);
+  }
+  FullHostDisk(const FullHostDisk&) = delete;
+  FullHostDisk& operator=(const FullHostDisk&) = delete;
+
+  const fs::path& Root() const { return root_; }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  void Fill() {
+    const int file = open((root_ / "FILLER").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (file < 0) {
+      failure_ = std::string("no file to fill the disk with: ") + std::strerror(errno);
+      return;
+    }
+    const std::string block(4096, 'f');
+    while (write(file, block.data(), block.size()) > 0) {
+    }
+    close(file);
+  }
+
+  fs::path root_;
+  bool mounted_ = false;
+  std::string failure_;
+};
+
+// The game on a host directory whose disk is full, as drive D:. DOSBox takes the entry's writes
+// and commits and loses the bytes when it hands them on to the host: read back, they are not the
+// entry, so the install ends with 101 rather than INSTALLED, and the list is as it was.
+TEST_F(DosTest, EntryThatTheHostDiskLostIs101WithTheListAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "full host disk test skipped: mounting a tmpfs takes root";
+  const std::string list = std::string(4088, 'L') + "\r\n";
+  const FullHostDisk disk(list);
+  if (!disk.Failure().empty()) GTEST_SKIP() << "full host disk test skipped: " << disk.Failure();
+  ASSERT_NO_FATAL_FAILURE(
+      Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}, disk.Root()));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_EQ(Await(Menu(), kStart), "");
+  ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("D:\\GAME", "D:\\ADDON"));
+  EXPECT_EQ(session_->WaitForExit(kKey), 101);
+  ExpectPutBack();
+  EXPECT_EQ(ReadBytes(OnDriveC("OUT.TXT")), "Runtime error 101 at 0000:0035.\r\n");
+  EXPECT_EQ(Await(Menu()), "") << "INSTALLED shown, or something else under the menu";
+  EXPECT_EQ(ReadBytes(disk.Root() / "GAME" / kListName), list);
+}
+
+// README.TXT of the zip, typed at DOS's prompt, fits one screen: every line of it is on the
+// screen at once, in order, once TYPE has ended.
+TEST_F(DosTest, ReadmeTypedAtThePromptFitsOneScreen) {
+  const fs::path readme = fs::path(QUIMBREL_DOS_EXE).parent_path() / "README.TXT";
+  ASSERT_TRUE(fs::exists(readme)) << readme
+                                  << " is missing: cmake --workflow --preset dos makes it";
+  const std::vector<std::string> lines = Lines(ReadBytes(readme));
+  ASSERT_FALSE(lines.empty());
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"TYPE C:\\README.TXT"}));
+  fs::copy_file(readme, OnDriveC("README.TXT"));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  EXPECT_EQ(session_->WaitForExit(kStart), 0);
+  const auto shows_all_lines = [&](const DosScreen& screen) {
+    for (int top = 1; top + static_cast<int>(lines.size()) - 1 <= screen.rows; ++top) {
+      bool all = true;
+      for (std::size_t line = 0; all && line < lines.size(); ++line) {
+        const std::string row = screen.RowText(top + static_cast<int>(line));
+        all = atlas_->Alike(row.substr(0, lines[line].size())) == atlas_->Alike(lines[line]);
+      }
+      if (all) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(session_->WaitFor(*atlas_, shows_all_lines, kKey))
+      << lines.size() << " lines do not show on one screen";
 }
 
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the

@@ -90,7 +90,7 @@ DosBoxSession::DosBoxSession(DosBoxSetup setup)
     : setup_(std::move(setup)), directory_(MakeDirectory()) {
   if (directory_.empty()) return;
   drive_c_ = directory_ / "c";
-  drive_d_ = directory_ / "d";
+  drive_d_ = setup_.drive_d.empty() ? directory_ / "d" : setup_.drive_d;
   captures_ = directory_ / "captures";
   fs::create_directories(drive_c_);
   fs::create_directories(drive_d_);

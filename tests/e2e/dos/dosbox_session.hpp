@@ -16,19 +16,21 @@ namespace testing_support {
 
 // What a DOSBox run is given: the machine it emulates ("svga_s3", "hercules", ...) and the
 // commands of the batch file it runs, whose last command's exit code the batch file keeps, then
-// the commands run after that.
+// the commands run after that; and a host directory that DOS sees as drive D:, where one is named
+// (else one of the session's own).
 struct DosBoxSetup {
   std::string machine = "svga_s3";
   std::vector<std::string> commands;
   std::vector<std::string> afterwards;
+  std::filesystem::path drive_d = {};
 };
 
 // One DOSBox, started and stopped by its process id, on an X display: its drive C: is a fresh
 // directory of its own holding INSTALL.EXE, the test's DOS programs and whatever the test puts
-// there before `Start`, its drive D: another, empty until the test fills it, and it runs
-// C:\RUN.BAT, made from the setup. The batch file waits for
-// ever after its commands, so that the screen stays as they left it; DOSBox has no sound, and
-// its captures go to a directory of its own.
+// there before `Start`, its drive D: the setup's, or another of its own, empty until the test fills
+// it, and it runs C:\RUN.BAT, made from the setup. The batch file waits for ever after its
+// commands, so that the screen stays as they left it; DOSBox has no sound, and its captures go to a
+// directory of its own.
 class DosBoxSession {
  public:
   explicit DosBoxSession(DosBoxSetup setup);
