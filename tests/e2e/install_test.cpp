@@ -44,6 +44,7 @@ using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectSameModes;
+using testing_support::HoldsStaleBytesPast;
 using testing_support::kMenuChoiceColour;
 using testing_support::kOldList;
 using testing_support::PtySession;
@@ -589,6 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CrashCase {
   const char* name;
   std::string list;
+  bool leaves_some_unproven = false;  // some state has stale bytes behind a block with no proof
 };
 
 void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
@@ -603,12 +605,31 @@ bool IsTextAndStaleBytes(const std::string& shown, const std::string& text) {
          shown.find_first_not_of('A', text.size()) == std::string::npos;
 }
 
+// Whether the next install must refuse `state` with 13: behind the mark that ends the old `text`,
+// a block's old data stands past the mark's own block, and that block lacks the program line as
+// the install wrote it, which alone would show the bytes there to be an install's.
+bool LeavesLeftoverUnproven(const std::string& state, const std::string& text,
+                            const std::string& text_after) {
+  const std::size_t mark = text.size();
+  if (state.size() <= mark || state[mark] != '\x1a' ||
+      !HoldsStaleBytesPast(state, mark, text_after)) {
+    return false;
+  }
+  const std::size_t proof_end = text_after.find("\r\n", mark + 1) + 2;
+  const std::size_t block_end = (mark / 4096 + 1) * 4096;
+  const std::size_t proof_size = proof_end - mark - 1;
+  return proof_end > block_end ||
+         state.compare(mark + 1, proof_size, text_after, mark + 1, proof_size) != 0;
+}
+
 // One install's calls on the list are recorded; from them, every content that a power failure
 // at any moment may leave on the disk (see CrashStates for the model). In each, the game sees
 // the old text, the old text with the whole entry, or at worst the old text and one zero byte, or
 // where the text ends at a block's end, the old text and stale bytes in the mark's place, which
 // nothing can keep out; and the next install, run on it, leaves the old text, the first entry if
-// it was seen (or those stale bytes), then its own, and nothing else.
+// it was seen (or those stale bytes), then its own, and nothing else. Where stale bytes stand past
+// the mark's block and the block does not hold the program line, nothing shows them to be this
+// program's: the next install stops with 13 and leaves the list for the operator to edit.
 TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   const std::string& list = GetParam().list;
@@ -630,6 +651,7 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
     return state.find('\0') != state.npos;
   })) << "no state with bytes lost";
 
+  int refused = 0;
   for (const std::string& state : states) {
     SCOPED_TRACE(std::to_string(state.size()) + " bytes, " +
                  std::to_string(std::count(state.begin(), state.end(), '\0')) + " of them zero");
@@ -640,12 +662,20 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
         << shown.size() << " bytes of text";
     WriteBytes(List(), state);
     const auto next = Start();
+    if (LeavesLeftoverUnproven(state, text_before, text_after)) {
+      ++refused;
+      EXPECT_FALSE(Install(*next));
+      EXPECT_EQ(next->WaitForExit(kLongWait), 13);
+      EXPECT_EQ(ReadBytes(List()), state);
+      continue;
+    }
     EXPECT_TRUE(Install(*next));
     const std::string kept = shown == text_after ? text_after
                              : stale_text        ? shown + "\r\n"
                                                  : text_before + line_end;
     EXPECT_EQ(ReadBytes(List()), kept + Entry());
   }
+  EXPECT_EQ(refused > 0, GetParam().leaves_some_unproven) << refused << " states refused";
 }
 
 // Lists whose end lies a few bytes before a sector's end, so that the entry's bytes fall into
@@ -662,7 +692,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"LeftoverOfAKilledInstall",
                                 kLongerList + "\x1a" +
                                     ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)},
-                      CrashCase{"EntryIntoANewBlock", kBeforeABlock},
+                      CrashCase{"EntryIntoANewBlock", kBeforeABlock, true},
                       CrashCase{"MarkIntoANewBlock", kBlockLong}),
     [](const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; });
 
