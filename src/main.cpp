@@ -59,13 +59,19 @@ class Program final : public installer::ProgramEnds {
     std::_Exit(exit_code & 0xFF);
   }
 
-  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place) override {
+  // The report line alone goes to standard output, for scripts; the words for the operator follow
+  // it on standard error, so that on the screen they stand below it.
+  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place,
+                                 std::string_view hint) override {
     console_.CloseConsole();
     GiveBackSystemHandlers();
     console::WriteStandardStream(
         console::StandardStream::kOutput,
         runtime::ReportLine(error_number, kInstallerSegment, static_cast<std::uint16_t>(place))
             .Text());
+    if (!hint.empty()) {
+      console::WriteStandardStream(console::StandardStream::kError, hint);
+    }
     console::PutBackPen();
     std::_Exit(error_number & 0xFF);
   }
