@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -47,12 +48,14 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-// The text as a reader sees it: the manual page's escapes and fonts, Markdown's code marks and
-// every run of blanks and line ends as one blank.
+// The text as a reader sees it, in lower case, since a remedy may begin a document's sentence:
+// the manual page's escapes and fonts, Markdown's code marks and every run of blanks and line
+// ends as one blank.
 std::string Plain(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::pair<std::string, std::string> kEscapes[] = {
-      {"\\-", "-"}, {"\\e", "\\"}, {"\\(ti", "~"}, {"\\fI", ""},
-      {"\\fP", ""}, {"\\fB", ""},  {"`", ""}};
+      {"\\-", "-"}, {"\\e", "\\"}, {"\\(ti", "~"}, {"\\fi", ""},
+      {"\\fp", ""}, {"\\fb", ""},  {"`", ""}};
   for (const auto& [escape, plain] : kEscapes) {
     for (std::size_t at = text.find(escape); at != std::string::npos;
          at = text.find(escape, at + plain.size())) {
@@ -117,9 +120,11 @@ std::vector<Entry> ManualParagraphs(const std::string& document, std::string_vie
     if (lines[at] == ".TP" && at + 1 < lines.size()) {
       const std::string key = lines[++at].substr(3);
       entries.push_back({key, NumbersOf(key), ""});
+    } else if (entries.empty()) {
+      continue;  // the section's words before its list
     } else if (lines[at].rfind(".PP", 0) == 0) {
       break;
-    } else if (!entries.empty()) {
+    } else {
       entries.back().text += " " + ManualText(lines[at]);
     }
   }

@@ -3,14 +3,13 @@
 namespace installer {
 namespace {
 
-constexpr std::string_view kCheckTheDisk =
-    "check the disk (dmesg), and copy the game to a sound one";
+constexpr std::string_view kCheckTheDisk = "check the disk, and copy the game to a sound one";
 
 // The words for Linux and the other POSIX systems; the error numbers are those of the table in
 // error_numbers.cpp.
 constexpr FaultWords kRows[] = {
     {2, 2, std::nullopt, "there is no {list}",
-     "check the game's directory, and the list's name, which must be 3RDPARTY.DAT in capitals"},
+     "check the game's directory and the list's name, which must be 3RDPARTY.DAT in capitals"},
     {3, 3, std::nullopt,
      "there is no directory {dir}: it or a part of its path is missing or no directory, or the "
      "path is too long",
@@ -31,8 +30,7 @@ constexpr FaultWords kRows[] = {
      "open the list in a text editor, find the end-of-file mark in the middle, and decide what to "
      "do with the text behind it"},
     {15, 15, std::nullopt,
-     "the game's directory {dir} begins with a drive prefix, and this system "
-     "has no drives",
+     "the game's directory {dir} begins with a drive prefix, and this system has no drives",
      "type the path of this system (/srv/vurn), or, for a game in DOSBox, use the DOS build"},
     {33, 33, StopPlace::kOpenList,
      "another program held a lease on {list} (an NFS delegation, a Samba oplock) for 5 seconds; "
@@ -49,8 +47,7 @@ constexpr FaultWords kRows[] = {
     {152, 152, std::nullopt, "the device of {target} has no medium, or is gone",
      "put the medium in, or mount the file system, and install again"},
     {160, 160, std::nullopt,
-     "the disk failed while {list} was written; the list is put back as it was, if the disk let "
-     "it",
+     "the disk failed while {list} was written; the list is put back as it was, if the disk let it",
      kCheckTheDisk},
     {161, 161, std::nullopt, "the disk failed while {list} was read; nothing was changed",
      kCheckTheDisk},
