@@ -432,14 +432,16 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
 }
 
 // A game directory that cannot be used: the report line goes to the file that standard output
-// was redirected to, the screen keeps the menu with nothing under it, ERRORLEVEL is the error's
-// number, and the game's directory is as it was.
+// was redirected to, and the line in words to the one that ERRFILE.COM gives handle 2, the screen
+// keeps the menu with nothing under it, ERRORLEVEL is the error's number, and the game's directory
+// is as it was.
 struct FailureCase {
   const char* name;
   const char* host_dir;
   bool directory_exists;  // as C:\GAME
   const char* list;       // the list there; none when null
   int error;
+  const char* words;  // what the line on standard error says of the failure
 };
 
 // Ordinary text behind a mark further back than the last 128 bytes: the game would stop reading
@@ -455,7 +457,7 @@ class DosFailureTest : public DosTest, public testing::WithParamInterface<Failur
 
 TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   const FailureCase& failure = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"C:\\ERRFILE.COM >C:\\OUT.TXT"}));
   if (failure.directory_exists) fs::create_directories(OnDriveC("GAME"));
   if (failure.list != nullptr) MakeGame("GAME", failure.list);
   ASSERT_NO_FATAL_FAILURE(Launch());
@@ -469,6 +471,10 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   EXPECT_TRUE(std::regex_match(
       report, std::regex(std::string("Runtime error ") + number + " at 0000:[0-9A-F]{4}\\.\r\n")))
       << report;
+  const std::string words = ReadBytes(OnDriveC("ERR.TXT"));
+  EXPECT_EQ(words.rfind("INSTALL: ", 0), 0U) << words;
+  EXPECT_EQ(words.find("\r\n"), words.size() - 2) << "one line: " << words;
+  EXPECT_NE(words.find(failure.words), std::string::npos) << words;
   EXPECT_EQ(Await(Menu()), "");
   if (failure.directory_exists) {
     EXPECT_EQ(fs::exists(OnDriveC("GAME") / kListName), failure.list != nullptr);
@@ -478,14 +484,19 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, DosFailureTest,
-    testing::Values(FailureCase{"NoListIs2", "C:\\GAME", true, nullptr, 2},
-                    FailureCase{"NoDirectoryIs3", "C:\\GAME", false, nullptr, 3},
-                    FailureCase{"NoDriveIs15", "Q:\\GAME", false, nullptr, 15},
-                    FailureCase{"DigitForADriveIs15", "1:\\GAME", false, nullptr, 15},
-                    FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true, kMarkBeforeTheEnd, 13}),
-    CaseName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
+                         testing::Values(FailureCase{"NoListIs2", "C:\\GAME", true, nullptr, 2,
+                                                     "there is no 3RDPARTY.DAT in C:\\GAME;"},
+                                         FailureCase{"NoDirectoryIs3", "C:\\GAME", false, nullptr,
+                                                     3, "there is no directory C:\\GAME;"},
+                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, nullptr, 15,
+                                                     "there is no drive Q:;"},
+                                         FailureCase{"DigitForADriveIs15", "1:\\GAME", false,
+                                                     nullptr, 15, "there is no drive 1:;"},
+                                         FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true,
+                                                     kMarkBeforeTheEnd, 13,
+                                                     "in the middle of 3RDPARTY.DAT in C:\\GAME,"}),
+                         CaseName<FailureCase>);
 
 // What the screen was in when the installer started: a graphics mode is switched to 80x25 colour
 // text, light grey on black; a text screen painted light grey on blue gives the menu's clear
