@@ -23,45 +23,64 @@ const FaultWords* RowFor(const FileFault& fault, const PlatformFaultWords& words
   return nullptr;
 }
 
-bool HasDrivePrefix(std::string_view host_dir) {
-  return host_dir.size() >= 2 && host_dir[1] == ':';
+// The hint is built by appending alone, which keeps the DOS build's code small.
+void AppendNumber(std::string& text, int number) {
+  char digits[12];
+  std::size_t count = 0;
+  auto rest = static_cast<unsigned>(number < 0 ? -number : number);
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (number < 0) text += '-';
+  while (count != 0) text += digits[--count];
 }
 
-// The text that stands for `name` (a placeholder's name, without its braces).
-std::string Filling(std::string_view name, const FileFault& fault, std::string_view host_dir) {
-  const std::string dir = host_dir.empty() ? "the current directory" : std::string(host_dir);
-  const std::string list = std::string(ListFileName) + " in " + dir;
-  if (name == "list") return list;
-  if (name == "dir") return dir;
-  if (name == "target") {
-    const bool changing_directory =
-        fault.place == StopPlace::kChangeDirectory || fault.place == StopPlace::kDrivePrefix;
-    return changing_directory ? "the game's directory " + dir : list;
-  }
-  if (name == "drive") {
-    return HasDrivePrefix(host_dir) ? "drive " + std::string(host_dir.substr(0, 2))
-                                    : "the current drive";
-  }
-  if (name == "number") return std::to_string(fault.error_number);
-  if (name == "code") return std::to_string(fault.error_number - kFirstDeviceErrorNumber);
-  return "{" + std::string(name) + "}";
+void AppendDirectory(std::string& text, std::string_view dir) {
+  text += dir.empty() ? std::string_view("the current directory") : dir;
 }
 
-// `text` with each "{name}" in it filled in.
-std::string FillIn(std::string_view text, const FileFault& fault, std::string_view host_dir) {
-  std::string filled;
-  while (!text.empty()) {
-    const std::size_t open = text.find('{');
-    const std::size_t close = text.find('}', open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-      filled += text;
-      break;
+void AppendList(std::string& text, std::string_view dir) {
+  text += ListFileName;
+  text += " in ";
+  AppendDirectory(text, dir);
+}
+
+// Appends what the placeholder `name` (without its braces) stands for.
+void AppendFilling(std::string& text, std::string_view name, const FileFault& fault,
+                   std::string_view dir) {
+  if (name == "list") {
+    AppendList(text, dir);
+  } else if (name == "dir") {
+    AppendDirectory(text, dir);
+  } else if (name == "target") {
+    if (fault.place == StopPlace::kChangeDirectory || fault.place == StopPlace::kDrivePrefix) {
+      text += "the game's directory ";
+      AppendDirectory(text, dir);
+    } else {
+      AppendList(text, dir);
     }
-    filled += text.substr(0, open);
-    filled += Filling(text.substr(open + 1, close - open - 1), fault, host_dir);
-    text.remove_prefix(close + 1);
+  } else if (name == "drive") {
+    const bool has_prefix = dir.size() >= 2 && dir[1] == ':';
+    text += has_prefix ? std::string_view("drive ") : std::string_view("the current drive");
+    if (has_prefix) text += dir.substr(0, 2);
+  } else if (name == "number") {
+    AppendNumber(text, fault.error_number);
+  } else if (name == "code") {
+    AppendNumber(text, fault.error_number - kFirstDeviceErrorNumber);
   }
-  return filled;
+}
+
+// Appends `words` with each "{name}" in them filled in.
+void AppendFilledIn(std::string& text, std::string_view words, const FileFault& fault,
+                    std::string_view dir) {
+  for (std::size_t open = words.find('{'); open != std::string_view::npos; open = words.find('{')) {
+    const std::size_t close = words.find('}', open);
+    text += words.substr(0, open);
+    AppendFilling(text, words.substr(open + 1, close - open - 1), fault, dir);
+    words.remove_prefix(close + 1);
+  }
+  text += words;
 }
 
 // The answer as the system was given it: its PC code page characters as UTF-8 where the system
@@ -81,8 +100,14 @@ std::string FaultHint(const FileFault& fault, std::string_view host_dir,
                       const PlatformFaultWords& words) {
   const FaultWords* row = RowFor(fault, words);
   if (row == nullptr) return {};
-  return std::string(words.program) + ": " + FillIn(row->what, fault, NameAsUsed(host_dir, words)) +
-         "; " + std::string(row->remedy) + "." + std::string(words.line_end);
+  std::string hint(words.program);
+  hint += ": ";
+  AppendFilledIn(hint, row->what, fault, NameAsUsed(host_dir, words));
+  hint += "; ";
+  hint += row->remedy;
+  hint += '.';
+  hint += words.line_end;
+  return hint;
 }
 
 }  // namespace installer
