@@ -47,28 +47,28 @@ bool FitsRest(std::span<const EntryPart> parts, std::size_t least, std::size_t m
   return rest.unseen <= most && (rest.may_stop_short || rest.unseen >= least);
 }
 
-// Whether `bytes` are the beginning of `parts` in turn, followed by `rest`. An answer may hold the
-// program file and the separator itself, so each length it can have is tried.
-bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, const Rest& rest) {
-  const bool proving = rest.needs_proof && parts.size() > kPartsAfterProof;
-  if (bytes.empty()) {
-    return !proving && FitsRest(parts, 0, 0, rest);
-  }
-  if (parts.empty()) {
+bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, const Rest& rest);
+
+// `parts` beginning with a text that stands in every entry, none of whose bytes may be lost where
+// it is `proving`.
+bool MatchesTextPart(std::string_view bytes, std::span<const EntryPart> parts, const Rest& rest,
+                     bool proving) {
+  const std::string_view text = parts.front().text;
+  const std::size_t compared = std::min(bytes.size(), text.size());
+  if (!MatchesText(bytes.substr(0, compared), text, proving)) {
     return false;
   }
-  const EntryPart& part = parts.front();
-  if (part.kind == EntryPart::Kind::kText) {
-    const std::size_t compared = std::min(bytes.size(), part.text.size());
-    if (!MatchesText(bytes.substr(0, compared), part.text, proving)) {
-      return false;
-    }
-    if (compared < part.text.size()) {
-      const std::size_t left = part.text.size() - compared;
-      return !proving && FitsRest(parts.subspan(1), left, left, rest);
-    }
-    return MatchesParts(bytes.substr(compared), parts.subspan(1), rest);
+  if (compared < text.size()) {
+    const std::size_t left = text.size() - compared;
+    return !proving && FitsRest(parts.subspan(1), left, left, rest);
   }
+  return MatchesParts(bytes.substr(compared), parts.subspan(1), rest);
+}
+
+// `parts` beginning with an answer, which may hold the program file and the separator itself, so
+// each length it can have is tried.
+bool MatchesAnswerPart(std::string_view bytes, std::span<const EntryPart> parts, const Rest& rest,
+                       bool proving) {
   for (std::size_t length = 0;; ++length) {
     if (length == bytes.size()) {
       return !proving && FitsRest(parts.subspan(1), 0, kMaxAnswerLength - length, rest);
@@ -80,6 +80,20 @@ bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, cons
       return false;
     }
   }
+}
+
+// Whether `bytes` are the beginning of `parts` in turn, followed by `rest`.
+bool MatchesParts(std::string_view bytes, std::span<const EntryPart> parts, const Rest& rest) {
+  const bool proving = rest.needs_proof && parts.size() > kPartsAfterProof;
+  if (bytes.empty()) {
+    return !proving && FitsRest(parts, 0, 0, rest);
+  }
+  if (parts.empty()) {
+    return false;
+  }
+  return parts.front().kind == EntryPart::Kind::kText
+             ? MatchesTextPart(bytes, parts, rest, proving)
+             : MatchesAnswerPart(bytes, parts, rest, proving);
 }
 
 // Whether `bytes`, which follow the mark, are the beginning of a staged entry followed by `rest`.
