@@ -55,13 +55,12 @@ class WineInstallTest : public testing::Test {
   std::string GameOnDrive() const { return std::string{kGameDrive} + ":\\" + game_name_; }
   fs::path List() const { return game_ / kListName; }
 
-  // The exe in `directory` (the game's, unless named), waiting at its menu; its standard output
-  // and error go to the files `output_path` and `error_path`, where named.
+  // The exe in `directory` (the game's, unless named), waiting at its menu; its standard error
+  // goes to the file `error_path`, if named. Standard output stays the terminal: wine draws its
+  // console there only while it is.
   std::unique_ptr<PtySession> Start(const fs::path& directory = {},
-                                    const std::string& output_path = {},
                                     const std::string& error_path = {}) const {
     SessionOptions options;
-    options.stdout_path = output_path;
     options.stderr_path = error_path;
     options.working_directory = directory.empty() ? game_.string() : directory.string();
     auto session = std::make_unique<PtySession>(options);
@@ -135,18 +134,16 @@ class WineInstallFailureTest : public WineInstallTest,
     return host_dir;
   }
 
-  // With standard output and error sent to files: the report line alone in the first, and in the
-  // second one line, ended as Windows ends lines, naming the program and holding the case's words.
+  // The line on standard error, sent to a file: one line, ended as Windows ends lines, naming
+  // the program and holding the case's words; the report line stays on the screen alone.
   std::string WordsSentToAFile() const {
-    const fs::path output = game_.parent_path() / (game_name_ + ".out");
     const fs::path error = game_.parent_path() / (game_name_ + ".err");
-    const auto session = Start({}, output.string(), error.string());
+    const auto session = Start({}, error.string());
     Configure(*session, HostDir(), kModuleDir);
     session->Send("I");
     EXPECT_EQ(session->WaitForExit(kLongWait), GetParam().exit_code);
-    EXPECT_EQ(ReadBytes(output), GetParam().report + "\r\n");
+    EXPECT_TRUE(ShowsMenuAbove(*session, Widen(GetParam().report))) << session->ScreenText();
     const std::string words = ReadBytes(error);
-    fs::remove(output);
     fs::remove(error);
     std::string expected = GetParam().words;
     if (const std::size_t at = expected.find('@'); at != std::string::npos) {
