@@ -36,7 +36,7 @@ class ReportLine {
   constexpr void PutHex(std::size_t at, std::uint16_t value) {
     constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     for (std::size_t digit = 0; digit < 4; ++digit) {
-      bytes_[at + digit] = kHexDigits[(value >> (12 - 4 * digit)) & 0xFu];
+      bytes_[at + digit] = kHexDigits[(static_cast<unsigned>(value) >> (12 - 4 * digit)) & 0xFu];
     }
   }
 
