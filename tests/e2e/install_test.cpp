@@ -846,6 +846,8 @@ TEST_F(InstallEndToEnd, ListLockedPastTheWaitIsALockViolation) {
   EXPECT_EQ(session->WaitForExit(kLongWait), 33);
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
   EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 033 at 0000:0024. ");
+  const std::u32string words = U"quimbrel-install: another program held 3RDPARTY.DAT in ";
+  EXPECT_EQ(session->RowText(16).substr(0, words.size()), words);
   EXPECT_EQ(ReadBytes(List()), kOldList);
   close(holder);
 }
