@@ -47,7 +47,8 @@ struct Ended {};
 class EndByThrow : public installer::ProgramEnds {
  public:
   [[noreturn]] void EndProgram(int /*exit_code*/) override { throw Ended{}; }
-  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace /*place*/) override {
+  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace /*place*/,
+                                 std::string_view /*hint*/) override {
     throw std::runtime_error("the in-process main event stopped with error " +
                              std::to_string(error_number));
   }

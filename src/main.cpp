@@ -1,5 +1,6 @@
 // The installer's entry point: the start sequence and the program's two ways out.
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,10 +12,13 @@
 #include "installer/installer_state.hpp"
 #include "installer/main_menu.hpp"
 #include "installer/program_ends.hpp"
+#include "runtime/report_line.hpp"
 
 namespace {
 
 constexpr int kCannotStartExitCode = 1;
+// The report line's first group for every place in the installer's own steps.
+constexpr std::uint16_t kInstallerSegment = 0x0000;
 
 // Every handler of the system's that the start took over.
 void GiveBackSystemHandlers() noexcept {
@@ -30,23 +34,6 @@ void GiveBackSystemHandlers() noexcept {
                            std::string(reason) + "\n";
   console::WriteStandardStream(console::StandardStream::kError, line);
   std::_Exit(kCannotStartExitCode);
-}
-
-// "Runtime error NNN at 0000:XXXX." and a line end: the number modulo 256, the place in hex.
-std::string RunErrorReport(int error_number, installer::StopPlace place) {
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const unsigned number = static_cast<unsigned>(error_number) & 0xFFu;
-  const unsigned where = static_cast<unsigned>(place) & 0xFFFFu;
-  std::string line = "Runtime error ";
-  line += static_cast<char>('0' + number / 100);
-  line += static_cast<char>('0' + number / 10 % 10);
-  line += static_cast<char>('0' + number % 10);
-  line += " at 0000:";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    line += kHexDigits[(where >> shift) & 0xFu];
-  }
-  line += ".\r\n";
-  return line;
 }
 
 // One run: the state, the console on the platform's display, and the ends the screens call.
@@ -72,11 +59,19 @@ class Program final : public installer::ProgramEnds {
     std::_Exit(exit_code & 0xFF);
   }
 
-  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place) override {
+  // The report line alone goes to standard output, for scripts; the words for the operator follow
+  // it on standard error, so that on the screen they stand below it.
+  [[noreturn]] void RunErrorStop(int error_number, installer::StopPlace place,
+                                 std::string_view hint) override {
     console_.CloseConsole();
     GiveBackSystemHandlers();
-    console::WriteStandardStream(console::StandardStream::kOutput,
-                                 RunErrorReport(error_number, place));
+    console::WriteStandardStream(
+        console::StandardStream::kOutput,
+        runtime::ReportLine(error_number, kInstallerSegment, static_cast<std::uint16_t>(place))
+            .Text());
+    if (!hint.empty()) {
+      console::WriteStandardStream(console::StandardStream::kError, hint);
+    }
     console::PutBackPen();
     std::_Exit(error_number & 0xFF);
   }

@@ -6,6 +6,7 @@
 
 #include "installer/change_directory.hpp"
 #include "installer/colours.hpp"
+#include "installer/fault_hint.hpp"
 #include "installer/module_list.hpp"
 
 namespace installer {
@@ -25,9 +26,10 @@ void ShowInstalled(console::Console& console) {
   console.Pause(std::chrono::milliseconds(2000));
 }
 
-void EndOnFault(const std::optional<FileFault>& fault, ProgramEnds& ends) {
+void EndOnFault(const std::optional<FileFault>& fault, const InstallerState& state,
+                ProgramEnds& ends) {
   if (fault) {
-    ends.RunErrorStop(fault->error_number, fault->place);
+    ends.RunErrorStop(fault->error_number, fault->place, FaultHint(*fault, state.HostDir));
   }
 }
 
@@ -38,8 +40,8 @@ void InstallModule(const InstallerState& state, console::Console& console, Progr
     ShowNotConfigured(console);
     return;
   }
-  EndOnFault(ChangeDirectory(state.HostDir), ends);
-  EndOnFault(AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state)), ends);
+  EndOnFault(ChangeDirectory(state.HostDir), state, ends);
+  EndOnFault(AppendModuleEntry(std::string(ListFileName), BuildModuleEntry(state)), state, ends);
   ShowInstalled(console);
 }
 

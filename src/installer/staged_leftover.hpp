@@ -26,10 +26,12 @@ inline constexpr std::int64_t kBlockBytes = 4096;
 // this program's append can leave there before the one byte that joins its entry to the text:
 // the rest of one entry, behind the line end it gives a text that does not end with one
 // (`needs_line_end`), or else the entry without its first byte. Also accepted: that rest with
-// whole sectors of zero bytes in place of what a power failure kept off the disk, cut short at a
-// page where a kill stopped the write, or, past the mark's own block, anything at all: the blocks
-// that the file system gave the list for the entry may read as their old data after a power
-// failure. `offset` is the list's offset of the first byte of `after_mark`, where sectors, pages
+// whole sectors of zero bytes in place of what a power failure kept off the disk, or cut short at
+// a page where a kill stopped the write. Past the mark's own block, the blocks that the file
+// system gave the list for the entry may read as their old data after a power failure; anything
+// may stand there only when the mark's block holds the entry's program line whole, which shows the
+// bytes to be this program's and fixes the entry's length, and the list ends where that entry
+// would. `offset` is the list's offset of the first byte of `after_mark`, where sectors, pages
 // and blocks are counted from.
 bool IsStagedLeftover(std::string_view after_mark, std::int64_t offset, bool needs_line_end);
 

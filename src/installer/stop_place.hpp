@@ -27,4 +27,14 @@ enum class StopPlace : std::uint16_t {
   kCloseList = 0x0040,
 };
 
+// Every place there is, in the order of the steps: what the operator's documents list.
+inline constexpr StopPlace kStopPlaces[] = {
+    StopPlace::kChangeDirectory,  StopPlace::kDrivePrefix,  StopPlace::kOpenList,
+    StopPlace::kMeasureList,      StopPlace::kReadListTail, StopPlace::kMarkInText,
+    StopPlace::kReadListText,     StopPlace::kLockList,     StopPlace::kWriteMark,
+    StopPlace::kCutListTail,      StopPlace::kFlushMark,    StopPlace::kStageEntry,
+    StopPlace::kFlushStagedEntry, StopPlace::kCommitEntry,  StopPlace::kFlushEntry,
+    StopPlace::kReadBackEntry,    StopPlace::kCloseList,
+};
+
 }  // namespace installer

@@ -44,6 +44,7 @@ using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectSameModes;
+using testing_support::HoldsStaleBytesPast;
 using testing_support::kMenuChoiceColour;
 using testing_support::kOldList;
 using testing_support::PtySession;
@@ -53,7 +54,7 @@ using testing_support::ReadFileCalls;
 using testing_support::SessionOptions;
 using testing_support::Shows;
 using testing_support::ShowsMenu;
-using testing_support::ShowsMenuAbove;
+using testing_support::ShowsMenuAboveReport;
 using testing_support::Widen;
 using testing_support::WriteBytes;
 
@@ -359,40 +360,87 @@ struct FailureCase {
   std::optional<unsigned> user;
   std::string report;
   int exit_code;
+  std::string words;  // what the line on standard error says of the failure, "@" as above
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
-class InstallFailure : public InstallEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+// The line on standard error after a failure's report line: one line, naming the program, that
+// holds `words`.
+void ExpectOneLineOfWords(const std::string& error, const std::string& words) {
+  EXPECT_EQ(error.rfind("quimbrel-install: ", 0), 0U) << error;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+  EXPECT_NE(error.find(words), std::string::npos) << error;
+}
 
+class InstallFailure : public InstallEndToEnd, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  std::string WithDirectory(std::string text) const {
+    if (const std::size_t at = text.find('@'); at != std::string::npos) {
+      text.replace(at, 1, directory_.string());
+    }
+    return text;
+  }
+
+  // The failing install, configured for the case's game directory, as the case's user.
+  std::unique_ptr<PtySession> StartInstall(SessionOptions options,
+                                           std::optional<ReachableCopy>& program) const {
+    const FailureCase& failure = GetParam();
+    if (failure.user) {
+      program.emplace(QUIMBREL_INSTALL_PATH);
+      options.argv = {program->path().string()};
+      options.run_as = testing_support::RunAs{*failure.user, kNobodysGroup};
+    }
+    auto session = Start(options);
+    Configure(*session, WithDirectory(failure.host_dir), kModuleDir);
+    session->Send("I");
+    return session;
+  }
+
+  void WriteList() const {
+    const FailureCase& failure = GetParam();
+    if (failure.list) {
+      WriteBytes(List(), *failure.list);
+      fs::permissions(List(),
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+  }
+};
+
+// With standard output and standard error each sent to a file, the report line alone goes to the
+// first and one line that says what went wrong, with the game's directory, to the second; on the
+// terminal, that line stands below the report line.
 TEST_P(InstallFailure, ReportsUnderTheMenuAndLeavesTheList) {
   const FailureCase& failure = GetParam();
   if (failure.user && geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
-  if (failure.list) {
-    WriteBytes(List(), *failure.list);
-    fs::permissions(List(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path output = directory_.parent_path() / (directory_.filename().string() + ".out");
+  const fs::path error = directory_.parent_path() / (directory_.filename().string() + ".err");
+  WriteList();
+  std::string words;
+  {
+    SessionOptions options;
+    options.stdout_path = output.string();
+    options.stderr_path = error.string();
+    std::optional<ReachableCopy> program;
+    const auto session = StartInstall(options, program);
+    EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
+    EXPECT_EQ(ReadBytes(output), failure.report + "\r\n");
+    words = ReadBytes(error);
+    ExpectOneLineOfWords(words, WithDirectory(failure.words));
+    fs::remove(output);
+    fs::remove(error);
   }
-  std::string host_dir = failure.host_dir;
-  if (host_dir.front() == '@') {
-    host_dir.replace(0, 1, directory_.string());
-  }
-  SessionOptions options;
+  WriteList();
   std::optional<ReachableCopy> program;
-  if (failure.user) {
-    program.emplace(QUIMBREL_INSTALL_PATH);
-    options.argv = {program->path().string()};
-    options.run_as = testing_support::RunAs{*failure.user, kNobodysGroup};
-  }
-  const auto session = Start(options);
-  Configure(*session, host_dir, kModuleDir);
-
-  session->Send("I");
+  const auto session = StartInstall({}, program);
 
   EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
   EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(failure.report) + U" ");
   // Written outside the console, the line takes the colour the menu left in force.
   EXPECT_EQ(ColoursOf(*session, 15, 1, 31), Repeated(std::to_string(kMenuChoiceColour) + " ", 31));
-  EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)));
+  EXPECT_TRUE(ShowsMenuAboveReport(*session, Widen(failure.report),
+                                   Widen(words.substr(0, words.size() - 1))))
+      << session->ScreenText();
   ExpectSameModes(session->TerminalModes(), session->ModesAtStart());
   EXPECT_EQ(fs::exists(List()), failure.list != nullptr);
   if (failure.list) {
@@ -408,16 +456,17 @@ const std::string kForeignMarkList =
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, InstallFailure,
-    ::testing::Values(FailureCase{"NoList", nullptr, "@", std::nullopt,
-                                  "Runtime error 002 at 0000:0020.", 2},
-                      FailureCase{"NoDirectory", &kOldList, "@/MISSING", std::nullopt,
-                                  "Runtime error 003 at 0000:0010.", 3},
-                      FailureCase{"DrivePrefix", &kOldList, "C:\\VURN", std::nullopt,
-                                  "Runtime error 015 at 0000:0011.", 15},
-                      FailureCase{"ReadOnlyListForAnUnprivilegedUser", &kOldList, "@", kNobody,
-                                  "Runtime error 005 at 0000:0020.", 5},
-                      FailureCase{"MarkBeforeTheTextsEnd", &kForeignMarkList, "@", std::nullopt,
-                                  "Runtime error 013 at 0000:0023.", 13}),
+    ::testing::Values(
+        FailureCase{"NoList", nullptr, "@", std::nullopt, "Runtime error 002 at 0000:0020.", 2,
+                    "there is no 3RDPARTY.DAT in @;"},
+        FailureCase{"NoDirectory", &kOldList, "@/MISSING", std::nullopt,
+                    "Runtime error 003 at 0000:0010.", 3, "there is no directory @/MISSING"},
+        FailureCase{"DrivePrefix", &kOldList, "C:\\VURN", std::nullopt,
+                    "Runtime error 015 at 0000:0011.", 15, "C:\\VURN begins with a drive prefix"},
+        FailureCase{"ReadOnlyListForAnUnprivilegedUser", &kOldList, "@", kNobody,
+                    "Runtime error 005 at 0000:0020.", 5, "may not write 3RDPARTY.DAT in @"},
+        FailureCase{"MarkBeforeTheTextsEnd", &kForeignMarkList, "@", std::nullopt,
+                    "Runtime error 013 at 0000:0023.", 13, "in the middle of 3RDPARTY.DAT in @"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 struct InjectedFault {
@@ -426,58 +475,88 @@ struct InjectedFault {
   const std::string* list;
   std::string report;
   int exit_code;
+  std::string words;  // what the line on standard error says, before the list's name
 };
 
 void PrintTo(const InjectedFault& fault, std::ostream* out) { *out << fault.name; }
 
+// `error` without the lines that strace itself writes there (the list's name that it resolved).
+std::string WithoutStracesOwnLines(const std::string& error) {
+  std::istringstream lines(error);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(std::string(kStrace) + ": ", 0) != 0) kept += line + "\n";
+  }
+  return kept;
+}
+
 class InjectedFailure : public InstallEndToEnd,
                         public ::testing::WithParamInterface<InjectedFault> {};
 
+// The report line on the screen, and on standard error, sent to a file, one line that names the
+// list in the game's directory.
 TEST_P(InjectedFailure, ListIsPutBackBeforeTheReport) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   const InjectedFault& fault = GetParam();
   WriteBytes(List(), *fault.list);
-  const auto session = Start(UnderStrace({fault.injection}));
+  SessionOptions options = UnderStrace({fault.injection});
+  const fs::path error = directory_.parent_path() / (directory_.filename().string() + ".err");
+  options.stderr_path = error.string();
+  const auto session = Start(options);
 
   EXPECT_FALSE(Install(*session));
 
   EXPECT_EQ(session->WaitForExit(kLongWait), fault.exit_code);
   EXPECT_EQ(session->RowText(15).substr(0, 32), Widen(fault.report) + U" ");
   EXPECT_EQ(ReadBytes(List()), *fault.list);
+  ExpectOneLineOfWords(WithoutStracesOwnLines(ReadBytes(error)),
+                       fault.words + " 3RDPARTY.DAT in " + directory_.string());
+  fs::remove(error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFailure,
-    ::testing::Values(InjectedFault{"ReadingTheEnd", "pread64:error=EIO:when=1", &kMarkedList,
-                                    "Runtime error 161 at 0000:0022.", 161},
-                      InjectedFault{"ReadingTheTextThrough", "pread64:error=EIO:when=2",
-                                    &kMarkedList, "Runtime error 161 at 0000:0027.", 161},
-                      InjectedFault{"WritingTheMark", "pwrite64:error=EIO:when=1", &kOldList,
-                                    "Runtime error 160 at 0000:0025.", 160},
-                      InjectedFault{"CuttingTheOldTail", "ftruncate:error=EIO:when=1", &kMarkedList,
-                                    "Runtime error 160 at 0000:0031.", 160},
-                      InjectedFault{"FlushingTheCut", "fsync:error=EIO:when=1", &kMarkedList,
-                                    "Runtime error 160 at 0000:0026.", 160},
-                      InjectedFault{"WritingTheEntry", "pwrite64:error=EIO:when=1", &kMarkedList,
-                                    "Runtime error 160 at 0000:0030.", 160},
-                      InjectedFault{"FlushingTheEntry", "fsync:error=EIO:when=2", &kMarkedList,
-                                    "Runtime error 160 at 0000:0032.", 160},
-                      InjectedFault{"WritingTheJoiningByte", "pwrite64:error=EIO:when=2",
-                                    &kMarkedList, "Runtime error 160 at 0000:0033.", 160},
-                      InjectedFault{"FlushingAfterTheEntryJoinedMarkedList",
-                                    "fsync:error=EIO:when=3", &kMarkedList,
-                                    "Runtime error 160 at 0000:0034.", 160},
-                      InjectedFault{"FlushingAfterTheEntryJoinedEndedList",
-                                    "fsync:error=EIO:when=3", &kOldList,
-                                    "Runtime error 160 at 0000:0034.", 160},
-                      InjectedFault{"ReadingTheEntryBack", "pread64:error=EIO:when=3", &kMarkedList,
-                                    "Runtime error 161 at 0000:0035.", 161},
-                      InjectedFault{"EntryReadBackIsNotTheEntry", "pread64:retval=0:when=3",
-                                    &kMarkedList, "Runtime error 101 at 0000:0035.", 101},
-                      InjectedFault{"Closing", "close:error=EIO:when=1", &kMarkedList,
-                                    "Runtime error 162 at 0000:0040.", 162},
-                      InjectedFault{"DiskTakesNothingOfTheEntry", "pwrite64:retval=0:when=2",
-                                    &kOldList, "Runtime error 101 at 0000:0030.", 101}),
+    ::testing::Values(
+        InjectedFault{"ReadingTheEnd", "pread64:error=EIO:when=1", &kMarkedList,
+                      "Runtime error 161 at 0000:0022.", 161, "while"},
+        InjectedFault{"ReadingTheTextThrough", "pread64:error=EIO:when=2", &kMarkedList,
+                      "Runtime error 161 at 0000:0027.", 161, "while"},
+        InjectedFault{"WritingTheMark", "pwrite64:error=EIO:when=1", &kOldList,
+                      "Runtime error 160 at 0000:0025.", 160, "while"},
+        InjectedFault{"CuttingTheOldTail", "ftruncate:error=EIO:when=1", &kMarkedList,
+                      "Runtime error 160 at 0000:0031.", 160, "while"},
+        InjectedFault{"FlushingTheCut", "fsync:error=EIO:when=1", &kMarkedList,
+                      "Runtime error 160 at 0000:0026.", 160, "while"},
+        InjectedFault{"WritingTheEntry", "pwrite64:error=EIO:when=1", &kMarkedList,
+                      "Runtime error 160 at 0000:0030.", 160, "while"},
+        InjectedFault{"FlushingTheEntry", "fsync:error=EIO:when=2", &kMarkedList,
+                      "Runtime error 160 at 0000:0032.", 160, "while"},
+        InjectedFault{"WritingTheJoiningByte", "pwrite64:error=EIO:when=2", &kMarkedList,
+                      "Runtime error 160 at 0000:0033.", 160, "while"},
+        InjectedFault{"FlushingAfterTheEntryJoinedMarkedList", "fsync:error=EIO:when=3",
+                      &kMarkedList, "Runtime error 160 at 0000:0034.", 160, "while"},
+        InjectedFault{"FlushingAfterTheEntryJoinedEndedList", "fsync:error=EIO:when=3", &kOldList,
+                      "Runtime error 160 at 0000:0034.", 160, "while"},
+        InjectedFault{"ReadingTheEntryBack", "pread64:error=EIO:when=3", &kMarkedList,
+                      "Runtime error 161 at 0000:0035.", 161, "read back"},
+        InjectedFault{"EntryReadBackIsNotTheEntry", "pread64:retval=0:when=3", &kMarkedList,
+                      "Runtime error 101 at 0000:0035.", 101, "did not read back"},
+        InjectedFault{"Closing", "close:error=EIO:when=1", &kMarkedList,
+                      "Runtime error 162 at 0000:0040.", 162, "reaching"},
+        InjectedFault{"DiskTakesNothingOfTheEntry", "pwrite64:retval=0:when=2", &kOldList,
+                      "Runtime error 101 at 0000:0030.", 101, "the disk of"},
+        // The system's other errors that the list's calls may meet, each with a
+        // line of its own, or the general line with the system's number.
+        InjectedFault{"OpeningOnAReadOnlyFileSystem", "openat:error=EROFS:when=1", &kOldList,
+                      "Runtime error 150 at 0000:0020.", 150, ""},
+        InjectedFault{"OpeningOnAMissingMedium", "openat:error=ENOMEDIUM:when=1", &kOldList,
+                      "Runtime error 152 at 0000:0020.", 152, "the device of"},
+        InjectedFault{"OpeningWithNoFileLeft", "openat:error=EMFILE:when=1", &kOldList,
+                      "Runtime error 004 at 0000:0020.", 4, "could be opened to reach"},
+        InjectedFault{"OpeningUnderALeaseNeverLetGo", "openat:error=EAGAIN", &kOldList,
+                      "Runtime error 033 at 0000:0020.", 33, "held a lease on"},
+        InjectedFault{"NoLocksLeftOpeningTheList", "fcntl:error=ENOLCK:when=1", &kOldList,
+                      "Runtime error 037 at 0000:0020.", 37, "refused"}),
     [](const ::testing::TestParamInfo<InjectedFault>& param) { return param.param.name; });
 
 // The file size limit stops the write part way (the kernel would end the program with SIGXFSZ,
@@ -593,6 +672,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CrashCase {
   const char* name;
   std::string list;
+  bool leaves_some_unproven = false;  // some state has stale bytes behind a block with no proof
 };
 
 void PrintTo(const CrashCase& crash, std::ostream* out) { *out << crash.name; }
@@ -607,12 +687,31 @@ bool IsTextAndStaleBytes(const std::string& shown, const std::string& text) {
          shown.find_first_not_of('A', text.size()) == std::string::npos;
 }
 
+// Whether the next install must refuse `state` with 13: behind the mark that ends the old `text`,
+// a block's old data stands past the mark's own block, and that block lacks the program line as
+// the install wrote it, which alone would show the bytes there to be an install's.
+bool LeavesLeftoverUnproven(const std::string& state, const std::string& text,
+                            const std::string& text_after) {
+  const std::size_t mark = text.size();
+  if (state.size() <= mark || state[mark] != '\x1a' ||
+      !HoldsStaleBytesPast(state, mark, text_after)) {
+    return false;
+  }
+  const std::size_t proof_end = text_after.find("\r\n", mark + 1) + 2;
+  const std::size_t block_end = (mark / 4096 + 1) * 4096;
+  const std::size_t proof_size = proof_end - mark - 1;
+  return proof_end > block_end ||
+         state.compare(mark + 1, proof_size, text_after, mark + 1, proof_size) != 0;
+}
+
 // One install's calls on the list are recorded; from them, every content that a power failure
 // at any moment may leave on the disk (see CrashStates for the model). In each, the game sees
 // the old text, the old text with the whole entry, or at worst the old text and one zero byte, or
 // where the text ends at a block's end, the old text and stale bytes in the mark's place, which
 // nothing can keep out; and the next install, run on it, leaves the old text, the first entry if
-// it was seen (or those stale bytes), then its own, and nothing else.
+// it was seen (or those stale bytes), then its own, and nothing else. Where stale bytes stand past
+// the mark's block and the block does not hold the program line, nothing shows them to be this
+// program's: the next install stops with 13 and leaves the list for the operator to edit.
 TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
   if (!CanTrace()) GTEST_SKIP() << "needs strace";
   const std::string& list = GetParam().list;
@@ -634,6 +733,7 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
     return state.find('\0') != state.npos;
   })) << "no state with bytes lost";
 
+  int refused = 0;
   for (const std::string& state : states) {
     SCOPED_TRACE(std::to_string(state.size()) + " bytes, " +
                  std::to_string(std::count(state.begin(), state.end(), '\0')) + " of them zero");
@@ -644,12 +744,20 @@ TEST_P(CrashDuringInstall, EveryStateOnTheDiskLeavesTheNextInstallSeen) {
         << shown.size() << " bytes of text";
     WriteBytes(List(), state);
     const auto next = Start();
+    if (LeavesLeftoverUnproven(state, text_before, text_after)) {
+      ++refused;
+      EXPECT_FALSE(Install(*next));
+      EXPECT_EQ(next->WaitForExit(kLongWait), 13);
+      EXPECT_EQ(ReadBytes(List()), state);
+      continue;
+    }
     EXPECT_TRUE(Install(*next));
     const std::string kept = shown == text_after ? text_after
                              : stale_text        ? shown + "\r\n"
                                                  : text_before + line_end;
     EXPECT_EQ(ReadBytes(List()), kept + Entry());
   }
+  EXPECT_EQ(refused > 0, GetParam().leaves_some_unproven) << refused << " states refused";
 }
 
 // Lists whose end lies a few bytes before a sector's end, so that the entry's bytes fall into
@@ -666,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"LeftoverOfAKilledInstall",
                                 kLongerList + "\x1a" +
                                     ExpectedEntry(kMiddleModuleDir, "C:\\VURN").substr(1)},
-                      CrashCase{"EntryIntoANewBlock", kBeforeABlock},
+                      CrashCase{"EntryIntoANewBlock", kBeforeABlock, true},
                       CrashCase{"MarkIntoANewBlock", kBlockLong}),
     [](const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; });
 
@@ -742,6 +850,8 @@ TEST_F(InstallEndToEnd, ListLockedPastTheWaitIsALockViolation) {
   EXPECT_EQ(session->WaitForExit(kLongWait), 33);
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
   EXPECT_EQ(session->RowText(15).substr(0, 32), U"Runtime error 033 at 0000:0024. ");
+  const std::u32string words = U"quimbrel-install: another program held 3RDPARTY.DAT in ";
+  EXPECT_EQ(session->RowText(16).substr(0, words.size()), words);
   EXPECT_EQ(ReadBytes(List()), kOldList);
   close(holder);
 }

@@ -64,6 +64,8 @@ class ShortTerminal : public ::testing::Test {
     SessionOptions options;
     options.rows = kRows;
     options.working_directory = directory_.string();
+    // The words after a report line go elsewhere, so that the report line's own scroll shows.
+    options.stderr_path = (directory_ / "errors").string();
     session_ = std::make_unique<PtySession>(options);
     ASSERT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); }))
         << "no menu";

@@ -180,4 +180,13 @@ std::set<std::string> CrashStates(const std::string& before, const std::vector<F
   return states;
 }
 
+bool HoldsStaleBytesPast(const std::string& state, std::size_t mark, const std::string& intended) {
+  const auto block_end =
+      static_cast<std::size_t>((static_cast<std::int64_t>(mark) / kBlockBytes + 1) * kBlockBytes);
+  for (std::size_t at = block_end; at < state.size(); ++at) {
+    if (state[at] != '\0' && (at >= intended.size() || state[at] != intended[at])) return true;
+  }
+  return false;
+}
+
 }  // namespace testing_support

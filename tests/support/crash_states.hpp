@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -28,5 +29,10 @@ std::vector<FileCall> ReadFileCalls(const std::filesystem::path& record);
 // have, as stale bytes ('A'), the old data of a block that the file system gave the file; and its
 // bytes inside the old size may land without its new size.
 std::set<std::string> CrashStates(const std::string& before, const std::vector<FileCall>& calls);
+
+// Whether `state`, one of CrashStates, holds past the 4 KiB block of its byte at `mark` a byte that
+// is neither what `intended` (the file as the calls meant to leave it) holds there nor a lost zero
+// byte: the old data of a block that the file system gave the file.
+bool HoldsStaleBytesPast(const std::string& state, std::size_t mark, const std::string& intended);
 
 }  // namespace testing_support

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -14,17 +16,30 @@ constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
 constexpr int kCursorRow = 15;
 
-// What the row shows: the menu's lines, `line_below` at the start of the cursor's row, blanks
-// everywhere else.
-std::u32string ExpectedRow(int row, std::u32string_view line_below) {
+// What the row shows: the menu's lines, `below` from the start of the cursor's row on, as the
+// terminal wraps it at the screen's width, blanks everywhere else.
+std::u32string ExpectedRow(int row, std::u32string_view below) {
   std::u32string expected(kColumns, U' ');
   for (const MenuLine& line : kMenuLines) {
     if (line.row == row) {
       expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
     }
   }
-  if (row == kCursorRow) expected.replace(0, line_below.size(), line_below);
+  const auto from = static_cast<std::size_t>(row - kCursorRow) * kColumns;
+  if (row >= kCursorRow && from < below.size()) {
+    const std::u32string_view part = below.substr(from, kColumns);
+    expected.replace(0, part.size(), part);
+  }
   return expected;
+}
+
+// The rows that `lines`, each ended by a line end, take from the cursor's row on.
+int RowsTaken(std::span<const std::u32string_view> lines) {
+  int rows = 0;
+  for (const std::u32string_view line : lines) {
+    rows += std::max<int>(1, static_cast<int>((line.size() + kColumns - 1) / kColumns));
+  }
+  return rows;
 }
 
 // The columns of the line whose cells are not in its colour on the default background, with
@@ -59,6 +74,15 @@ bool ShowsMenu(const PtySession& session) { return ShowsMenuWith(session, U"", {
 
 bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below) {
   return ShowsMenuWith(session, line_below, {1, kCursorRow + 1});
+}
+
+bool ShowsMenuAboveReport(const PtySession& session, std::u32string_view report,
+                          std::u32string_view words) {
+  const std::u32string_view lines[] = {report, words};
+  std::u32string below(report);
+  below.resize((below.size() + kColumns - 1) / kColumns * kColumns, U' ');
+  below += words;
+  return ShowsMenuWith(session, below, {1, kCursorRow + RowsTaken(lines)});
 }
 
 void ExpectMenuShown(const PtySession& session) {

@@ -35,6 +35,12 @@ bool ShowsMenu(const PtySession& session);
 // a report): the menu as above, that line on row 15, and the cursor at the start of row 16.
 bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below);
 
+// The menu with a failure's report line at its cursor and the line that says in words what went
+// wrong below it, each wrapped at the screen's width: the menu as above, the report on row 15,
+// the words from row 16 on, and the cursor at the start of the row after them.
+bool ShowsMenuAboveReport(const PtySession& session, std::u32string_view report,
+                          std::u32string_view words);
+
 // The checks of ShowsMenu as test expectations, each naming the row that differs.
 void ExpectMenuShown(const PtySession& session);
 

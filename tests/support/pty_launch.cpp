@@ -111,6 +111,7 @@ void TakeTerminal(ChildPlan& plan, int slave) {
   KeepStartReport(plan);
   RedirectFrom(plan, options.stdin_path, STDIN_FILENO, O_RDONLY);
   RedirectFrom(plan, options.stdout_path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+  RedirectFrom(plan, options.stderr_path, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 void DropToUser(const ChildPlan& plan) {

@@ -25,6 +25,7 @@ struct SessionOptions {
   int rows = 25;
   std::string stdin_path;            // non-empty: standard input comes from this file
   std::string stdout_path;           // non-empty: standard output goes to this file (truncated)
+  std::string stderr_path;           // non-empty: standard error goes to this file (truncated)
   bool controlling_terminal = true;  // false: the pty is fd 0 to 2 but not the controlling tty
   std::optional<std::vector<std::string>> environment;  // none: this process's own
 };

@@ -132,6 +132,47 @@ const std::string kNoteAtAPage = [] {
   note.resize(4096 - 3965, '.');
   return EndedText(3964) + "\x1a" + note;
 }();
+
+// `size` bytes of short ended lines, as an editor or another tool writes them.
+std::string Lines(std::size_t size) {
+  std::string lines;
+  while (lines.size() < size) {
+    lines += "ROOM " + std::to_string(lines.size()) + " CHECKED\r\n";
+  }
+  lines.resize(size - 2);
+  return lines + "\r\n";
+}
+// Where the list's first 4096-byte block ends: a mark there has none of what follows in its block.
+constexpr std::size_t kBlockEnd = 4096;
+const std::string kMarkEndingItsBlock = Lines(kBlockEnd - 1) + "\x1a";
+const std::string kEditorsNote = [] {
+  std::string note = "Saved by the level editor: rooms 1-40 checked, keep this copy";
+  note.resize(154, '.');
+  return Lines(4000) + "\x1a" + note;
+}();
+const std::string kBinaryBytes = [] {
+  std::string bytes;
+  for (int at = 0; at < 200; ++at) {
+    const int byte = at * 37 % 256;
+    bytes += static_cast<char>(byte == '\x1a' ? byte + 1 : byte);  // no mark among them
+  }
+  return bytes;
+}();
+// Another module's entries: the shape of ours, with another program file and name.
+std::string OtherEntries(int count) {
+  std::string entries;
+  for (int at = 0; at < count; ++at) {
+    entries += "C:\\OTHER" + std::to_string(at) + "\\OTHER.EXE * C:\\VURN\r\n`5O`#t`5h`#e`5r\r\n";
+  }
+  return entries;
+}
+// Short answers: their program line stands whole within the mark's block wherever the mark is
+// up to 80 bytes before the block's end.
+const std::string kShortLeftover = Leftover(false, "D:\\ADDON", "C:\\VURN");
+// A leftover of 121 bytes whose program line ends in the mark's block, 16 of its bytes past it.
+const std::string kLeftoverOf121 = Leftover(false, "D:\\ADDON", "C:\\" + std::string(54, 'h'));
+const std::string kBefore121 = Lines(3990);
+
 // Text of two read blocks and a bit with a mark where the list's second read block begins, or
 // where its first ends.
 std::string WithMarkAt(std::int64_t at) {
@@ -211,15 +252,46 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"LeftoverCutShortAtAPage", kCutAtAPage, EndedText(3800)},
         ContentCase{"LeftoverCutShortElsewhereIsRefused", kCutElsewhere, std::nullopt},
         // Past the mark's own block of 4096 bytes, what stands may be the old data of a block
-        // that the file system gave the list for the entry; within it, it must fit the entry.
-        ContentCase{"LeftoverWithStaleBytesPastTheMarksBlock",
-                    WithStaleFrom(EndedText(4000) + Leftover(false, kLongest, kLongHost), 4096),
-                    EndedText(4000)},
-        ContentCase{"MarkEndingItsBlockThenStaleBytes",
-                    EndedText(4095) + "\x1a" + std::string(200, 'A'), EndedText(4095)},
+        // that the file system gave the list for the entry, but only where the program line
+        // stands whole in the mark's block and the list ends where that entry would; with less
+        // of the entry in the block, the rest must be the entry itself.
+        ContentCase{"ProvenLeftoverWithStaleBytesPastTheMarksBlock",
+                    WithStaleFrom(Lines(4050) + kShortLeftover, kBlockEnd), Lines(4050)},
+        ContentCase{
+            "StaleBytesBehindTooLittleOfTheEntryInTheMarksBlockAreRefused",
+            WithStaleFrom(EndedText(4000) + Leftover(false, kLongest, kLongHost), kBlockEnd),
+            std::nullopt},
+        ContentCase{"MarkEndingItsBlockThenOurLeftover",
+                    kMarkEndingItsBlock + Leftover(false, kLongest, kLongHost).substr(1),
+                    Lines(kBlockEnd - 1)},
+        ContentCase{
+            "MarkEndingItsBlockThenOurLeftoverWithASectorLost",
+            WithSectorLost(kMarkEndingItsBlock + Leftover(false, kLongest, kLongHost).substr(1),
+                           kBlockEnd, kBlockEnd / 512),
+            Lines(kBlockEnd - 1)},
+        ContentCase{"MarkEndingItsBlockThenStaleBytesIsRefused",
+                    kMarkEndingItsBlock + std::string(200, 'A'), std::nullopt},
         ContentCase{"ForeignBytesInTheMarksBlockBeforeStaleOnesAreRefused",
                     WithStaleFrom(EndedText(4000) + "\x1a" + EndedText(10) + EndedText(190), 4096),
                     std::nullopt},
+        // Another program's or the operator's bytes behind a far mark, of no shape of ours.
+        ContentCase{"EditorsNoteCrossingTheMarksBlockIsRefused", kEditorsNote, std::nullopt},
+        ContentCase{"LinesAfterAMarkEndingItsBlockAreRefused", kMarkEndingItsBlock + Lines(200),
+                    std::nullopt},
+        ContentCase{"LongerLinesAfterAMarkEndingItsBlockAreRefused",
+                    kMarkEndingItsBlock + Lines(310), std::nullopt},
+        ContentCase{"BinaryBytesAfterAMarkEndingItsBlockAreRefused",
+                    kMarkEndingItsBlock + kBinaryBytes, std::nullopt},
+        ContentCase{"OtherModulesEntriesAfterAMarkEndingItsBlockAreRefused",
+                    kMarkEndingItsBlock + OtherEntries(4), std::nullopt},
+        ContentCase{"ZeroBytesAndAByteAfterAMarkEndingItsBlockAreRefused",
+                    kMarkEndingItsBlock + std::string(300, '\0') + "X", std::nullopt},
+        ContentCase{"OurLeftoverWithAnotherEntryBehindItIsRefused",
+                    Lines(4050) + kShortLeftover + OtherEntries(3), std::nullopt},
+        ContentCase{"ProvenLeftoverFollowedByMoreThanItsLengthIsRefused",
+                    kBefore121 + kLeftoverOf121 + std::string(65, 'x'), std::nullopt},
+        ContentCase{"ProvenLeftoverOfItsOwnLengthGivesWay", kBefore121 + kLeftoverOf121,
+                    kBefore121},
         // Foreign bytes of exactly the shape an interrupted install leaves give way as well: a
         // note up to a sector's end, then zero bytes, as an answer whose later sectors were lost;
         // a note naming the program file, ending at a page, as a write a kill stopped there.

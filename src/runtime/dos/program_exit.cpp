@@ -4,32 +4,28 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 #include "runtime/dos/current_directories.hpp"
 #include "runtime/dos/interrupt_vectors.hpp"
 #include "runtime/dos/runtime_error.hpp"
 #include "runtime/dos/services.hpp"
 #include "runtime/dos/write_all.hpp"
+#include "runtime/report_line.hpp"
 
 namespace dos {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The report line's first group for the run-time's own failures.
+constexpr std::uint16_t kRuntimeSegment = 0x0001;
 
 }  // namespace
 
 void EndWithRuntimeError(RuntimeFault fault) {
   GiveBackAllVectors();
-  char line[] = "Runtime error 000 at 0001:0000.\r\n";
-  line[14] = static_cast<char>('0' + fault.error_number / 100);
-  line[15] = static_cast<char>('0' + fault.error_number / 10 % 10);
-  line[16] = static_cast<char>('0' + fault.error_number % 10);
-  for (int digit = 0; digit < 4; ++digit) {
-    line[26 + digit] = kHexDigits[(fault.place >> (12 - 4 * digit)) & 0xF];
-  }
   // Nothing else could be said if the line cannot be written.
-  static_cast<void>(WriteAll(kStandardOutput, std::string_view(line, sizeof line - 1)));
+  static_cast<void>(
+      WriteAll(kStandardOutput,
+               runtime::ReportLine(fault.error_number, kRuntimeSegment, fault.place).Text()));
   std::_Exit(fault.error_number);
 }
 

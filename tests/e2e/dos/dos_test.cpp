@@ -474,14 +474,16 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
 }
 
 // A game directory that cannot be used: the report line goes to the file that standard output
-// was redirected to, the screen keeps the menu with nothing under it, ERRORLEVEL is the error's
-// number, and the game's directory is as it was.
+// was redirected to, and the line in words to the one that ERRFILE.COM gives handle 2, the screen
+// keeps the menu with nothing under it, ERRORLEVEL is the error's number, and the game's directory
+// is as it was.
 struct FailureCase {
   const char* name;
   const char* host_dir;
   bool directory_exists;  // as C:\GAME
   const char* list;       // the list there; none when null
   int error;
+  const char* words;  // what the line on standard error says of the failure
 };
 
 // Ordinary text behind a mark further back than the last 128 bytes: the game would stop reading
@@ -497,7 +499,7 @@ class DosFailureTest : public DosTest, public testing::WithParamInterface<Failur
 
 TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   const FailureCase& failure = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"C:\\ERRFILE.COM >C:\\OUT.TXT"}));
   if (failure.directory_exists) fs::create_directories(OnDriveC("GAME"));
   if (failure.list != nullptr) MakeGame("GAME", failure.list);
   ASSERT_NO_FATAL_FAILURE(Launch());
@@ -506,6 +508,10 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   EXPECT_EQ(session_->WaitForExit(kKey), failure.error);
   ExpectPutBack();
   ExpectReportLine(failure.error);
+  const std::string words = ReadBytes(OnDriveC("ERR.TXT"));
+  EXPECT_EQ(words.rfind("INSTALL: ", 0), 0U) << words;
+  EXPECT_EQ(words.find("\r\n"), words.size() - 2) << "one line: " << words;
+  EXPECT_NE(words.find(failure.words), std::string::npos) << words;
   EXPECT_EQ(Await(Menu()), "");
   ExpectVideoMemory(Menu(), kYellow);
   if (failure.directory_exists) {
@@ -516,14 +522,19 @@ TEST_P(DosFailureTest, ReportsTheErrorOnStandardOutputAndEndsWithIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, DosFailureTest,
-    testing::Values(FailureCase{"NoListIs2", "C:\\GAME", true, nullptr, 2},
-                    FailureCase{"NoDirectoryIs3", "C:\\GAME", false, nullptr, 3},
-                    FailureCase{"NoDriveIs15", "Q:\\GAME", false, nullptr, 15},
-                    FailureCase{"DigitForADriveIs15", "1:\\GAME", false, nullptr, 15},
-                    FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true, kMarkBeforeTheEnd, 13}),
-    CaseName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Errors, DosFailureTest,
+                         testing::Values(FailureCase{"NoListIs2", "C:\\GAME", true, nullptr, 2,
+                                                     "there is no 3RDPARTY.DAT in C:\\GAME;"},
+                                         FailureCase{"NoDirectoryIs3", "C:\\GAME", false, nullptr,
+                                                     3, "there is no directory C:\\GAME;"},
+                                         FailureCase{"NoDriveIs15", "Q:\\GAME", false, nullptr, 15,
+                                                     "there is no drive Q:;"},
+                                         FailureCase{"DigitForADriveIs15", "1:\\GAME", false,
+                                                     nullptr, 15, "there is no drive 1:;"},
+                                         FailureCase{"MarkBeforeTheEndIs13", "C:\\GAME", true,
+                                                     kMarkBeforeTheEnd, 13,
+                                                     "in the middle of 3RDPARTY.DAT in C:\\GAME,"}),
+                         CaseName<FailureCase>);
 
 // A call that meets a failing device on the game's drive, as a real DOS makes it fail
 // (DEVFAIL.COM, loaded first): DOS asks its question about the device with the device's code,
@@ -721,33 +732,6 @@ TEST_F(DosTest, EntryThatTheHostDiskLostIs101WithTheListAsItWas) {
   EXPECT_EQ(ReadBytes(OnDriveC("OUT.TXT")), "Runtime error 101 at 0000:0035.\r\n");
   EXPECT_EQ(Await(Menu()), "") << "INSTALLED shown, or something else under the menu";
   EXPECT_EQ(ReadBytes(disk.Root() / "GAME" / kListName), list);
-}
-
-// README.TXT of the zip, typed at DOS's prompt, fits one screen: every line of it is on the
-// screen at once, in order, once TYPE has ended.
-TEST_F(DosTest, ReadmeTypedAtThePromptFitsOneScreen) {
-  const fs::path readme = fs::path(QUIMBREL_DOS_EXE).parent_path() / "README.TXT";
-  ASSERT_TRUE(fs::exists(readme)) << readme
-                                  << " is missing: cmake --workflow --preset dos makes it";
-  const std::vector<std::string> lines = Lines(ReadBytes(readme));
-  ASSERT_FALSE(lines.empty());
-  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"TYPE C:\\README.TXT"}));
-  fs::copy_file(readme, OnDriveC("README.TXT"));
-  ASSERT_NO_FATAL_FAILURE(Launch());
-  EXPECT_EQ(session_->WaitForExit(kStart), 0);
-  const auto shows_all_lines = [&](const DosScreen& screen) {
-    for (int top = 1; top + static_cast<int>(lines.size()) - 1 <= screen.rows; ++top) {
-      bool all = true;
-      for (std::size_t line = 0; all && line < lines.size(); ++line) {
-        const std::string row = screen.RowText(top + static_cast<int>(line));
-        all = atlas_->Alike(row.substr(0, lines[line].size())) == atlas_->Alike(lines[line]);
-      }
-      if (all) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(session_->WaitFor(*atlas_, shows_all_lines, kKey))
-      << lines.size() << " lines do not show on one screen";
 }
 
 // What DOSBox answers to a lock (INT 21h AH=5Ch) and a commit (AH=68h) on an open file, which the

@@ -55,9 +55,13 @@ class WineInstallTest : public testing::Test {
   std::string GameOnDrive() const { return std::string{kGameDrive} + ":\\" + game_name_; }
   fs::path List() const { return game_ / kListName; }
 
-  // The exe in `directory` (the game's, unless named), waiting at its menu.
-  std::unique_ptr<PtySession> Start(const fs::path& directory = {}) const {
+  // The exe in `directory` (the game's, unless named), waiting at its menu; its standard error
+  // goes to the file `error_path`, if named. Standard output stays the terminal: wine draws its
+  // console there only while it is.
+  std::unique_ptr<PtySession> Start(const fs::path& directory = {},
+                                    const std::string& error_path = {}) const {
     SessionOptions options;
+    options.stderr_path = error_path;
     options.working_directory = directory.empty() ? game_.string() : directory.string();
     auto session = std::make_unique<PtySession>(options);
     EXPECT_TRUE(session->WaitFor(WaitsAtMenu, kLongWait))
@@ -115,28 +119,59 @@ struct FailureCase {
   std::string host_dir;  // "@G" stands for the game on drive G:, "@Z" for it on drive Z:
   std::string report;
   int exit_code;
+  std::string words;  // what the line on standard error says, "@" for the game's directory
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
 class WineInstallFailureTest : public WineInstallTest,
-                               public testing::WithParamInterface<FailureCase> {};
+                               public testing::WithParamInterface<FailureCase> {
+ protected:
+  std::string HostDir() const {
+    std::string host_dir = GetParam().host_dir;
+    if (host_dir.rfind("@G", 0) == 0) host_dir.replace(0, 2, GameOnDrive());
+    if (host_dir.rfind("@Z", 0) == 0) host_dir.replace(0, 2, OnDriveZ(game_));
+    return host_dir;
+  }
 
+  // The line on standard error, sent to a file: one line, ended as Windows ends lines, naming
+  // the program and holding the case's words; the report line stays on the screen alone.
+  std::string WordsSentToAFile() const {
+    const fs::path error = game_.parent_path() / (game_name_ + ".err");
+    const auto session = Start({}, error.string());
+    Configure(*session, HostDir(), kModuleDir);
+    session->Send("I");
+    EXPECT_EQ(session->WaitForExit(kLongWait), GetParam().exit_code);
+    EXPECT_TRUE(ShowsMenuAbove(*session, Widen(GetParam().report))) << session->ScreenText();
+    const std::string words = ReadBytes(error);
+    fs::remove(error);
+    std::string expected = GetParam().words;
+    if (const std::size_t at = expected.find('@'); at != std::string::npos) {
+      expected.replace(at, 1, HostDir());
+    }
+    EXPECT_EQ(words.rfind("quimbrel-install: ", 0), 0U) << words;
+    EXPECT_EQ(words.find('\n'), words.size() - 1) << words;
+    EXPECT_EQ(words.find("\r\n"), words.size() - 2) << words;
+    EXPECT_NE(words.find(expected), std::string::npos) << words;
+    return words.substr(0, words.size() - 2);
+  }
+};
+
+// The report line under the menu, and below it the line that says in words what went wrong,
+// which the console's error output takes, to a file as well.
 TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
   const FailureCase& failure = GetParam();
   ASSERT_TRUE(HostDirectoryOfDrive(kMissingDrive).empty()) << "the prefix has a drive M:";
   if (failure.with_list) WriteBytes(List(), kOldList);
-  std::string host_dir = failure.host_dir;
-  if (host_dir.rfind("@G", 0) == 0) host_dir.replace(0, 2, GameOnDrive());
-  if (host_dir.rfind("@Z", 0) == 0) host_dir.replace(0, 2, OnDriveZ(game_));
+  const std::string words = WordsSentToAFile();
   const auto session = Start();
-  Configure(*session, host_dir, kModuleDir);
+  Configure(*session, HostDir(), kModuleDir);
 
   session->Send("I");
 
   EXPECT_EQ(session->WaitForExit(kLongWait), failure.exit_code);
-  EXPECT_TRUE(ShowsMenuAbove(*session, Widen(failure.report)))
-      << testing::PrintToString(session->RowText(15));
+  EXPECT_TRUE(ShowsMenuAboveReport(*session, Widen(failure.report), Widen(words)))
+      << session->ScreenText();
   EXPECT_EQ(fs::exists(List()), failure.with_list);
   if (failure.with_list) {
     EXPECT_EQ(ReadBytes(List()), kOldList);
@@ -145,13 +180,17 @@ TEST_P(WineInstallFailureTest, ReportsUnderTheMenuAndLeavesTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, WineInstallFailureTest,
-    testing::Values(
-        FailureCase{"NoSuchDrive", true, "M:\\VURN", "Runtime error 015 at 0000:0011.", 15},
-        FailureCase{"LowerCaseNoSuchDrive", true, "m:", "Runtime error 015 at 0000:0011.", 15},
-        FailureCase{"NoDirectory", true, "@G\\MISSING", "Runtime error 003 at 0000:0010.", 3},
-        FailureCase{"NoDirectoryOnTheWay", true, "@G\\MISSING\\VURN",
-                    "Runtime error 003 at 0000:0010.", 3},
-        FailureCase{"NoList", false, "@Z", "Runtime error 002 at 0000:0020.", 2}),
+    testing::Values(FailureCase{"NoSuchDrive", true, "M:\\VURN", "Runtime error 015 at 0000:0011.",
+                                15, "there is no drive M: on this system"},
+                    FailureCase{"LowerCaseNoSuchDrive", true,
+                                "m:", "Runtime error 015 at 0000:0011.", 15,
+                                "there is no drive m: on this system"},
+                    FailureCase{"NoDirectory", true, "@G\\MISSING",
+                                "Runtime error 003 at 0000:0010.", 3, "there is no folder @"},
+                    FailureCase{"NoDirectoryOnTheWay", true, "@G\\MISSING\\VURN",
+                                "Runtime error 003 at 0000:0010.", 3, "there is no folder @"},
+                    FailureCase{"NoList", false, "@Z", "Runtime error 002 at 0000:0020.", 2,
+                                "there is no 3RDPARTY.DAT in @"}),
     [](const testing::TestParamInfo<FailureCase>& failure) { return failure.param.name; });
 
 }  // namespace
