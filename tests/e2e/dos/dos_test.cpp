@@ -722,14 +722,17 @@ TEST_F(DosTest, EntryThatTheHostDiskLostIs101WithTheListAsItWas) {
   const std::string list = std::string(4088, 'L') + "\r\n";
   const FullHostDisk disk(list);
   if (!disk.Failure().empty()) GTEST_SKIP() << "full host disk test skipped: " << disk.Failure();
-  ASSERT_NO_FATAL_FAILURE(
-      Prepare(kColourMachine, {std::string(kInstall) + " >C:\\OUT.TXT"}, disk.Root()));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kColourMachine, {"C:\\ERRFILE.COM >C:\\OUT.TXT"}, disk.Root()));
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("D:\\GAME", "D:\\ADDON"));
   EXPECT_EQ(session_->WaitForExit(kKey), 101);
   ExpectPutBack();
   EXPECT_EQ(ReadBytes(OnDriveC("OUT.TXT")), "Runtime error 101 at 0000:0035.\r\n");
+  const std::string words = ReadBytes(OnDriveC("ERR.TXT"));
+  EXPECT_NE(words.find("INSTALL: the entry written to 3RDPARTY.DAT in D:\\GAME did not read back"),
+            std::string::npos)
+      << words;
   EXPECT_EQ(Await(Menu()), "") << "INSTALLED shown, or something else under the menu";
   EXPECT_EQ(ReadBytes(disk.Root() / "GAME" / kListName), list);
 }
