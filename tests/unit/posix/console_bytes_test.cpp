@@ -44,6 +44,11 @@ struct Rig {
   void FailOutput() { terminal.FailWrites(); }
   void LeaveToOthers() { terminal.DrawOnScreen(kOtherProgram); }
   void PressBreakKey() { break_flag.Set(); }
+  // Opens the console and forgets the opening's questions and the answer read.
+  void OpenConsole() {
+    console.OpenConsole();
+    terminal.ForgetHistory();
+  }
 
   FakeTerminal terminal;
   console::AnsiPort port{terminal};
@@ -59,7 +64,7 @@ class ConsoleBytesTest : public testing::Test {
     console.OpenConsole();
     console.ClearScreen();
     console.Pause(milliseconds{0});  // sends the clear
-    terminal.ForgetWrites();
+    terminal.ForgetHistory();
   }
 
   void ExpectCursorAt(int column, int row) const {
@@ -79,7 +84,7 @@ class ConsoleBytesTest : public testing::Test {
 
 TEST(ConsoleBytesOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   Rig rig;
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   rig.console.PutLine("A");
   rig.console.PutLine("B");
   rig.console.Pause(milliseconds{0});
@@ -90,6 +95,102 @@ TEST(ConsoleBytesOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
             "?");  // the screen was not cleared
 }
 
+// --- The terminal's background ---
+
+constexpr std::string_view kQuestions = "\x1b]11;?\x1b\\\x1b[c";
+constexpr std::string_view kWhite = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
+constexpr std::string_view kAttributes = "\x1b[?62;22c";
+
+// Every cell of the screen shows the black background.
+void ExpectAllOnBlack(const FakeScreen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(screen.At(column, row).background, 40) << "(" << column << ", " << row << ")";
+    }
+  }
+}
+
+// The questions go out first; the wait for their answers ends with the device attributes, or
+// with the limit where nothing answers at all.
+TEST(ConsoleBytesBackground, OpeningAsksAndWaitsOnlyUntilTheAttributesOrTheLimit) {
+  using Timeout = std::optional<milliseconds>;
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "attributes answered" : "nothing answered");
+    Rig rig;
+    rig.terminal.AnswerQuestionsWith(answers ? std::string(kAttributes) : "");
+    if (!answers) rig.terminal.TimeOut();
+    rig.console.OpenConsole();
+    EXPECT_EQ(rig.terminal.Writes(), std::vector<std::string>{std::string(kQuestions)});
+    ASSERT_EQ(rig.terminal.ReadTimeouts().size(), 1u);
+    const Timeout wait = rig.terminal.ReadTimeouts()[0];
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_GT(*wait, milliseconds{0});
+    EXPECT_LE(*wait, console::kAnswerWait);
+    rig.console.ClearScreen();
+    rig.console.Pause(milliseconds{0});
+    EXPECT_EQ(rig.terminal.Writes().back(), "\x1b[m\x1b[2J\x1b[H");
+  }
+}
+
+// A light terminal: the first frame is drawn on black, every erase and scroll keeping it. Keys
+// typed before and between the answers are read after them, in order.
+TEST(ConsoleBytesBackground, LightTerminalGetsEveryCellOnBlackAndTheKeysInOrder) {
+  Rig rig;
+  rig.terminal.AnswerQuestionsWith("");
+  rig.Type("a");
+  rig.Type("b" + std::string(kWhite) + "c");
+  rig.Type(std::string(kAttributes) + "d");
+  rig.console.OpenConsole();
+  rig.console.SetForeground(14);
+  rig.console.ClearScreen();
+  rig.console.MoveCursor(1, 25);
+  rig.console.PutLine("line");
+  rig.console.SetForeground(2);
+  rig.console.PutLine("");
+  EXPECT_EQ(rig.console.GetKey(), 'a');
+  EXPECT_EQ(rig.console.GetKey(), 'b');
+  EXPECT_EQ(rig.console.GetKey(), 'c');
+  EXPECT_EQ(rig.console.GetKey(), 'd');
+  EXPECT_TRUE(rig.terminal.Writes().at(1).starts_with("\x1b[0;40m\x1b[93m\x1b[2J"))
+      << rig.terminal.Writes().at(1);
+  ExpectAllOnBlack(rig.terminal.Screen());
+  EXPECT_EQ(rig.terminal.Screen().Row(23), "line");
+}
+
+// An answer after the limit, with a key: the key is read, and the screen is drawn whole again on
+// black before it.
+TEST(ConsoleBytesBackground, LateLightAnswerDrawsTheWholeScreenAnewOnBlack) {
+  Rig rig;
+  rig.terminal.AnswerQuestionsWith("");
+  rig.terminal.TimeOut();
+  rig.console.OpenConsole();
+  rig.console.SetForeground(2);
+  rig.console.ClearScreen();
+  rig.console.MoveCursor(31, 11);
+  rig.console.PutLine("(C) Configure");
+  rig.console.Pause(milliseconds{0});
+  rig.terminal.ForgetWrites();
+  rig.Type(std::string(kWhite) + std::string(kAttributes) + "x");
+  EXPECT_EQ(rig.console.GetKey(), 'x');
+  ASSERT_EQ(rig.terminal.Writes().size(), 1u);
+  EXPECT_EQ(rig.terminal.Writes()[0], "\x1b[0;40m\x1b[32m\x1b[2J\x1b[11;31H(C) Configure\r\n");
+  ExpectAllOnBlack(rig.terminal.Screen());
+}
+
+// A dark terminal, or a colour in a form not understood, keeps the terminal's own background.
+TEST(ConsoleBytesBackground, DarkOrUnknownBackgroundStaysTheTerminals) {
+  for (const std::string_view answer :
+       {"\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]11;rgb:00/00/00\a", "\x1b]11;white\a"}) {
+    Rig rig;
+    rig.terminal.AnswerQuestionsWith(std::string(answer) + std::string(kAttributes));
+    rig.console.OpenConsole();
+    rig.console.ClearScreen();
+    rig.console.Pause(milliseconds{0});
+    EXPECT_EQ(rig.terminal.Writes().back(), "\x1b[m\x1b[2J\x1b[H");
+    EXPECT_EQ(rig.terminal.Screen().At(1, 1).background, 49);
+  }
+}
+
 // The ANSI port takes its columns from the reported size: a line through the last column goes on
 // with a line end of its own there, never with the terminal's deferred wrap.
 class ConsoleBytesWidth : public testing::TestWithParam<scenes::SizeCase> {};
@@ -97,7 +198,7 @@ class ConsoleBytesWidth : public testing::TestWithParam<scenes::SizeCase> {};
 TEST_P(ConsoleBytesWidth, IsTheReportedOneAndTheLastColumnEndsWithALineEnd) {
   const console::ScreenSize used = GetParam().used;
   Rig rig(GetParam().reported, used);
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   scenes::MoveToTheLastCellAndPastIt(rig.console, used);
   rig.terminal.ForgetWrites();
   scenes::PutLineFromTheLastColumn(rig.console, used.columns);
@@ -113,14 +214,14 @@ TEST(ConsoleFailedWrite, NothingMoreIsWrittenAfterIt) {
   for (const auto& [name, wait] : scenes::kWaits) {
     SCOPED_TRACE(name);
     Rig rig;
-    rig.console.OpenConsole();
+    rig.OpenConsole();
     scenes::PutLineThatCannotBeShown(rig);
     EXPECT_EQ(rig.terminal.CountOf(Call::kWrite), 0u);
     // Named in the capture: clang 14, which clang-tidy 14 parses with, cannot capture a structured
     // binding.
     ExitCodeOf([&rig, run = wait] { run(rig.console); });
     rig.console.CloseConsole();
-    EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kClose}));
+    EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kWrite, Call::kClose}));
   }
 }
 
@@ -324,7 +425,7 @@ TEST_F(ConsoleBytesTest, GoneTerminalGetsNothingMoreWritten) {
 // cursor.
 TEST_F(ConsoleBytesTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
   Rig reference;
-  reference.console.OpenConsole();
+  reference.OpenConsole();
   scenes::DrawColourfulScreen(reference.console);
   reference.console.Pause(milliseconds{0});
   const std::string first_frame = reference.terminal.Output();
@@ -356,7 +457,7 @@ TEST_F(ConsoleBytesTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
 // the colour in force at the scroll, as the model's did.
 TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
   Rig rig({80, 16}, {80, 16});
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   rig.console.ClearScreen();
   rig.console.SetForeground(2);
   rig.console.MoveCursor(31, 14);
