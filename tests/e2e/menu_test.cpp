@@ -252,6 +252,8 @@ TEST_P(MenuJobStopTest, ContinueDrawsTheMenuAgainAndTakesKeysRaw) {
   ASSERT_TRUE(session_.WaitForStop());
   ExpectSameModes(session_.TerminalModes(),
                   GetParam().gives_modes_back ? session_.ModesAtStart() : raw);
+  // The shell's report and prompt in the terminal's own colours, not the menu's green.
+  if (GetParam().gives_modes_back) ExpectLaterOutputInOwnColours(session_);
   session_.SetTerminalModes(session_.ModesAtStart());
   session_.DrawOnScreen(kShellOutput);
   ASSERT_FALSE(ShowsMenu(session_));

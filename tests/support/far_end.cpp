@@ -54,6 +54,7 @@ Heard FarEndAnswers::Hear(std::string_view output) {
       held_ = bytes.substr(at);
       break;
     }
+    heard.answers += std::exchange(far_end_.typed_before, {});
     if (asked->kind == Question::Kind::kAttributes && far_end_.answers_attributes) {
       heard.answers += kAttributes;
     } else if (asked->kind == Question::Kind::kBackground && !far_end_.background.empty()) {

@@ -11,14 +11,16 @@ namespace testing_support {
 struct FarEnd {
   std::string background;  // the colour answered ("rgb:ffff/ffff/ffff"); empty: not answered
   bool answers_attributes = true;
+  std::string
+      typed_before;  // keys the operator typed as the questions went out, before the answers
 };
 
 // xterm's stock colours, black on white; a dark profile; a terminal that knows no colour question
 // (libvterm itself, the Linux console); and one that answers nothing at all.
-inline const FarEnd kWhiteTerminal{"rgb:ffff/ffff/ffff", true};
-inline const FarEnd kBlackTerminal{"rgb:0000/0000/0000", true};
-inline const FarEnd kAttributesOnlyTerminal{"", true};
-inline const FarEnd kSilentTerminal{"", false};
+inline const FarEnd kWhiteTerminal{"rgb:ffff/ffff/ffff", true, ""};
+inline const FarEnd kBlackTerminal{"rgb:0000/0000/0000", true, ""};
+inline const FarEnd kAttributesOnlyTerminal{"", true, ""};
+inline const FarEnd kSilentTerminal{"", false, ""};
 
 // A program's output with its questions taken out, and the far end's answers to them.
 struct Heard {

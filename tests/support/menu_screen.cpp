@@ -12,6 +12,7 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
+constexpr int kBlack = 0;
 constexpr int kCursorRow = 15;
 
 // What the row shows: the menu's lines, `line_below` at the start of the cursor's row, blanks
@@ -27,14 +28,15 @@ std::u32string ExpectedRow(int row, std::u32string_view line_below) {
   return expected;
 }
 
-// The columns of the line whose cells are not in its colour on the default background, with
-// what they show instead; empty when every cell is right.
-std::string MiscolouredColumns(const PtySession& session, const MenuLine& line) {
+// The columns of the line whose cells are not in its colour on `background`, with what they show
+// instead; empty when every cell is right.
+std::string MiscolouredColumns(const PtySession& session, const MenuLine& line,
+                               int background = kDefaultColour) {
   std::string columns;
   const int end = line.column + static_cast<int>(line.text.size());
   for (int column = line.column; column < end; ++column) {
     const ScreenCell cell = session.Cell(column, line.row);
-    if (cell.foreground != line.colour || cell.background != kDefaultColour || cell.blink) {
+    if (cell.foreground != line.colour || cell.background != background || cell.blink) {
       columns += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
                  std::to_string(cell.background) + (cell.blink ? "b" : "");
     }
@@ -43,12 +45,12 @@ std::string MiscolouredColumns(const PtySession& session, const MenuLine& line) 
 }
 
 bool ShowsMenuWith(const PtySession& session, std::u32string_view line_below,
-                   std::pair<int, int> cursor) {
+                   std::pair<int, int> cursor, int background = kDefaultColour) {
   for (int row = 1; row <= kRows; ++row) {
     if (session.RowText(row) != ExpectedRow(row, line_below)) return false;
   }
   for (const MenuLine& line : kMenuLines) {
-    if (!MiscolouredColumns(session, line).empty()) return false;
+    if (!MiscolouredColumns(session, line, background).empty()) return false;
   }
   return session.Cursor() == cursor;
 }
@@ -56,6 +58,19 @@ bool ShowsMenuWith(const PtySession& session, std::u32string_view line_below,
 }  // namespace
 
 bool ShowsMenu(const PtySession& session) { return ShowsMenuWith(session, U"", {1, kCursorRow}); }
+
+bool ShowsMenuOnBlack(const PtySession& session) {
+  return ShowsMenuWith(session, U"", {1, kCursorRow}, kBlack);
+}
+
+bool ShowsAllOnBlack(const PtySession& session) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (session.Cell(column, row).background != kBlack) return false;
+    }
+  }
+  return true;
+}
 
 bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below) {
   return ShowsMenuWith(session, line_below, {1, kCursorRow + 1});

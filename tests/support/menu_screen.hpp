@@ -31,6 +31,12 @@ inline constexpr std::array<MenuLine, 6> kMenuLines{{
 // at the start of row 15.
 bool ShowsMenu(const PtySession& session);
 
+// The same, drawn on black, as on a terminal whose own background is light.
+bool ShowsMenuOnBlack(const PtySession& session);
+
+// Every cell of the screen has the black background.
+bool ShowsAllOnBlack(const PtySession& session);
+
 // The menu with one line written at its cursor and ended by a line end (the break's caret and C,
 // a report): the menu as above, that line on row 15, and the cursor at the start of row 16.
 bool ShowsMenuAbove(const PtySession& session, std::u32string_view line_below);
