@@ -32,6 +32,11 @@ class UpdatePrices {
   // Moving the whole screen up `rows` rows, with the cursor at the bottom row's first cell and the
   // colours of the rows that come in in force.
   virtual int Scroll(int rows) const = 0;
+
+  // Whether a cell that a clear, an erase or a scroll blanked shows the colours it was blanked in
+  // for sure, to a cursor drawn in its cell's colours as well. Terminals differ there: some give
+  // such a cell the colours in force, others their own default ones; both agree on the default.
+  virtual bool BlanksShowTheirColours() const { return true; }
 };
 
 }  // namespace console

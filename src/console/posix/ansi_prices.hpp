@@ -21,6 +21,7 @@ class AnsiPrices final : public UpdatePrices {
   Position CursorForErase(Position first, int count) const override;
   int Clear() const override;
   int Scroll(int rows) const override { return rows; }  // a line feed each
+  bool BlanksShowTheirColours() const override { return false; }
 
  private:
   bool ReachesRowEnd(Position first, int count) const {

@@ -173,7 +173,7 @@ TEST(ConsoleBytesBackground, LateLightAnswerDrawsTheWholeScreenAnewOnBlack) {
   rig.Type(std::string(kWhite) + std::string(kAttributes) + "x");
   EXPECT_EQ(rig.console.GetKey(), 'x');
   ASSERT_EQ(rig.terminal.Writes().size(), 1u);
-  EXPECT_EQ(rig.terminal.Writes()[0], "\x1b[0;40m\x1b[32m\x1b[2J\x1b[11;31H(C) Configure\r\n");
+  EXPECT_EQ(rig.terminal.Writes()[0], "\x1b[0;40m\x1b[32m\x1b[2J\x1b[11;31H(C) Configure\r\n \r");
   ExpectAllOnBlack(rig.terminal.Screen());
 }
 
@@ -302,6 +302,23 @@ const SceneBytes kSceneBytes[] = {
      },
      {"\x1b[A\x1b[K\x1b[A \r"},
      {{33, 16, 93}, {1, 15, 93}}},
+    // The menu drawn after a screen in light magenta: its clear is in light magenta, the colour
+    // the blank under the cursor keeps, and is written in, since a terminal may have cleared it in
+    // its default colours instead.
+    {"MenuAfterALightMagentaScreen",
+     [](Console& console) {
+       console.SetForeground(13);
+       console.ClearScreen();
+       console.PutLine("Got it?");
+       console.Pause(milliseconds{0});
+     },
+     [](Console& console) {
+       scenes::DrawMenuChoices(console);
+       console.Pause(milliseconds{0});
+     },
+     {"\x1b[2J\x1b[15H \x1b[11;31H\x1b[32m(X) Choice\n\x1b[10D(X) Choice\n\x1b[10D(X) Choice"
+      "\n\x1b[10D(X) Choice\r\n"},
+     {{1, 15, 95}}},
 };
 
 class ConsoleBytesScene : public ConsoleBytesTest,
@@ -319,6 +336,26 @@ TEST_P(ConsoleBytesScene, IsSentInItsShortestForm) {
   }
 }
 
+// Terminals that draw the cursor in its cell's colours differ in the colours they give a blanked
+// cell: the one under the cursor shows the same colours on a terminal that erases in its default
+// colours as on one that erases in the colours in force.
+TEST_P(ConsoleBytesScene, LeavesTheCursorsCellInItsColoursWhateverAnEraseGivesIt) {
+  Rig erasing_in_default;
+  erasing_in_default.terminal.EraseInDefaultColours();
+  erasing_in_default.OpenConsole();
+  erasing_in_default.console.ClearScreen();
+  for (Rig* shown : {&rig, &erasing_in_default}) {
+    GetParam().before(shown->console);
+    GetParam().scene(shown->console);
+  }
+  const FakeScreen& in_force = terminal.Screen();
+  const FakeScreen& in_default = erasing_in_default.terminal.Screen();
+  const ShownCell& wanted = in_force.At(in_force.CursorColumn(), in_force.CursorRow());
+  const ShownCell& got = in_default.At(in_default.CursorColumn(), in_default.CursorRow());
+  EXPECT_EQ(got.foreground, wanted.foreground);
+  EXPECT_EQ(got.blink, wanted.blink);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, ConsoleBytesScene, testing::ValuesIn(kSceneBytes),
                          [](const testing::TestParamInfo<SceneBytes>& scene) {
                            return std::string(scene.param.name);
@@ -326,12 +363,13 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ConsoleBytesScene, testing::ValuesIn(kSceneByte
 
 // A screen that comes back as a difference (a message's row blanked) leaves the message's colour
 // in force; the clear of the next screen still goes out in the colour in force at that clear,
-// which some terminals give the cleared cells and the cursor over them.
+// which some terminals give the cleared cells and the cursor over them; others give them their
+// default colours, so the blank that the cursor ends on is written in it too.
 TEST_F(ConsoleBytesTest, ClearGoesOutInTheColourInForceAtTheClear) {
   scenes::DrawRowsWithAMessageThenWithout(console);
   terminal.ForgetWrites();
   scenes::ClearAndPutNextInLightMagenta(console);
-  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[H\x1b[95mnext\r\n");
+  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[2H \x1b[H\x1b[95mnext\r\n");
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 95);
   for (const auto& [column, row] : {std::pair{5, 1}, {1, 2}, {80, 25}}) {
     EXPECT_EQ(terminal.Screen().At(column, row).foreground, 32) << column << "," << row;
@@ -454,7 +492,8 @@ TEST_F(ConsoleBytesTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
 // --- Only what changed ---
 
 // A message on the bottom row of a short terminal scrolls the screen: the row that comes in takes
-// the colour in force at the scroll, as the model's did.
+// the colour in force at the scroll, as the model's did, and the blank the cursor ends on in it is
+// written in that colour, for terminals that bring the row in in their default colours.
 TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
   Rig rig({80, 16}, {80, 16});
   rig.OpenConsole();
@@ -468,7 +507,7 @@ TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
   rig.console.PutLine("");
   rig.console.PutLine(std::string(22, ' ') + "Configure the damn thing first!");
   rig.console.Pause(milliseconds{0});
-  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n\x1b[15;23HConfigure the damn thing first!\r\n");
+  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n \x1b[15;23HConfigure the damn thing first!\r\n");
   EXPECT_EQ(rig.terminal.Screen().Row(13), std::string(30, ' ') + "(Q) Quit");
   EXPECT_EQ(rig.terminal.Screen().Row(15),
             std::string(22, ' ') + "Configure the damn thing first!");

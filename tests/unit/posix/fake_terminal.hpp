@@ -60,6 +60,8 @@ class FakeScreen {
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   int Bells() const { return bells_; }
+  void EraseInDefaultColours() { erase_in_default_ = true; }
+
   // The questions for the background colour and the device attributes received.
   int Questions() const { return questions_; }
 
@@ -246,8 +248,11 @@ class FakeScreen {
     }
   }
 
-  // As some terminals erase: in the foreground in force, which they also give the cursor.
-  ShownCell Erased() const { return ShownCell{" ", foreground_, background_, false}; }
+  // As some terminals erase: in the foreground in force, which they also give the cursor; others
+  // erase in their default foreground.
+  ShownCell Erased() const {
+    return ShownCell{" ", erase_in_default_ ? 39 : foreground_, background_, false};
+  }
 
   // From the cursor to the row's end, or from the row's start to the cursor; the cursor stays.
   void EraseInRow(const std::string& parameters) {
@@ -277,6 +282,7 @@ class FakeScreen {
   bool blink_ = false;
   int bells_ = 0;
   int questions_ = 0;
+  bool erase_in_default_ = false;
   std::string unparsed_;
 };
 
@@ -313,6 +319,8 @@ class FakeTerminal : public console::TerminalPort {
   // Runs `happening` during the next Sleep, before it returns.
   void DuringSleep(std::function<void()> happening) { during_sleep_ = std::move(happening); }
   void FailWrites() { fail_writes_ = true; }
+  // Clears, erases and scrolls blank cells in the default colours, not in those in force.
+  void EraseInDefaultColours() { screen_.EraseInDefaultColours(); }
 
   void Open() override { calls_.push_back(Call::kOpen); }
   void Close() override { calls_.push_back(Call::kClose); }
