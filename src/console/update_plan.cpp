@@ -489,13 +489,16 @@ class UpdatePlanner {
 
   // Some terminals draw the cursor in the colours of the blank under it, so that blank shows its
   // own: where the rest leaves it otherwise, or may, it is written again after the rest or, where
-  // that costs less, before it. Either way the cursor ends on it.
+  // that costs less, before it. Either way the cursor ends on it. A cursor right behind the text
+  // just written stands where the next key's echo goes: its blank is not written for colours it
+  // may lack, which would double every echo.
   Way EndingOnCursor(const Picture& from, int scrolled_rows, bool clear) const {
     const Position cursor = wanted_.Cursor();
     Way way = Planned(from, scrolled_rows, clear, false);
     const std::optional<ShownCell> shown =
         CellAfter(CursorCellBefore(from, clear), cursor, way.pieces.Runs(), prices_);
-    if (!shown || (shown->colours_sure && shown->cell == wanted_.CellAt(cursor))) {
+    const bool colours_do = shown && (shown->colours_sure || FollowsLastText(way.pieces.Runs()));
+    if (!shown || (colours_do && shown->cell == wanted_.CellAt(cursor))) {
       way.pieces.End(cursor);
       return way;
     }
@@ -545,6 +548,16 @@ class UpdatePlanner {
       AddChangedRuns(pieces, ViewOf(wanted_, row, cleared.cells, cleared.known.begin()), 1,
                      wanted_.Columns());
     }
+  }
+
+  bool FollowsLastText(const std::vector<CellRun>& runs) const {
+    if (runs.empty() || runs.back().erase) {
+      return false;
+    }
+    const CellRun& last = runs.back();
+    const Position cursor = wanted_.Cursor();
+    return cursor.row == last.start.row &&
+           cursor.column == last.start.column + static_cast<int>(last.cells.size());
   }
 
   void AddCursorCell(Pieces& pieces) const {

@@ -518,8 +518,16 @@ TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
 }
 
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
-// already waits in the prompt's colour.
+// already waits in the prompt's colour. The screen was cleared in another colour, as the
+// configuration screen is, so the cursor's cell after each echo may lack its colour on some
+// terminals; it is where the next echo goes, and is not written for that.
 TEST_F(ConsoleBytesTest, EchoOfEachKeyAfterAPromptIsOneByte) {
+  console.SetForeground(2);
+  console.MoveCursor(1, 9);
+  console.PutLine("an earlier answer");
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  console.ClearScreen();
   console.SetForeground(14);
   console.MoveCursor(1, 8);
   console.PutLine("Directory of the game:");
