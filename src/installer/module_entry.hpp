@@ -7,6 +7,14 @@
 
 namespace installer {
 
+inline constexpr std::string_view ModuleExe = "\\QUIMBREL.EXE";
+// The module's name as the game shows it: each non-blank character behind a colour code.
+inline constexpr std::string_view CodedName = "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!";
+// Between the program file and the host directory in the module's program line.
+inline constexpr std::string_view EntrySeparator = " * ";
+// What ends each line of the game's list.
+inline constexpr std::string_view ListLineEnd = "\r\n";
+
 // One part of the module's entry in the game's list: one of the two answers, as typed, or a text
 // that stands in every entry.
 struct EntryPart {

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "installer/module_entry.hpp"
+
 namespace installer {
 namespace {
 
