@@ -59,7 +59,7 @@ using testing_support::ShowsMenuAbove;
 using testing_support::Widen;
 using testing_support::WriteBytes;
 
-constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
+constexpr int kYellow = testing_support::kYellow.terminal;
 constexpr int kKilled = 128 + SIGKILL;
 constexpr int kInterruptExitCode = 255;
 constexpr unsigned kNobody = 65534;

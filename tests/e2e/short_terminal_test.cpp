@@ -14,19 +14,21 @@
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::kMenuLines;
-using testing_support::MenuLine;
+using testing_support::kMenuScreen;
 using testing_support::PtySession;
+using testing_support::ScreenLine;
 using testing_support::SessionOptions;
+using testing_support::Widen;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 15;
 constexpr int kInterruptExitCode = 255;
-constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
+constexpr int kYellow = testing_support::kYellow.terminal;
 
 // The menu moved up by `scrolled` rows with `below` from `below_column` on the row above the
 // bottom one, where a line written on the bottom row ends up once its line end has scrolled;
@@ -38,8 +40,8 @@ bool ShowsScrolledMenu(const PtySession& session, int scrolled, std::u32string_v
     rows[static_cast<std::size_t>(row)].replace(static_cast<std::size_t>(column - 1), text.size(),
                                                 text);
   };
-  for (const MenuLine& line : kMenuLines) {
-    if (line.row - scrolled >= 1) put(line.row - scrolled, line.column, line.text);
+  for (const ScreenLine& line : kMenuScreen) {
+    if (line.row - scrolled >= 1) put(line.row - scrolled, line.column, Widen(line.text));
   }
   put(kRows - 1, below_column, below);
   for (int row = 1; row <= kRows; ++row) {

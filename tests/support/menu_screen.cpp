@@ -6,22 +6,24 @@
 #include <string>
 #include <utility>
 
+#include "support/screen_steps.hpp"
+
 namespace testing_support {
 namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
-constexpr int kBlack = 0;
-constexpr int kCursorRow = 15;
+constexpr int kCursorRow = kMenuCursorRow;
 
 // What the row shows: the menu's lines, `line_below` at the start of the cursor's row, blanks
 // everywhere else.
 std::u32string ExpectedRow(int row, std::u32string_view line_below) {
   std::u32string expected(kColumns, U' ');
-  for (const MenuLine& line : kMenuLines) {
+  for (const ScreenLine& line : kMenuScreen) {
     if (line.row == row) {
-      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
+      expected.replace(static_cast<std::size_t>(line.column - 1), line.text.size(),
+                       Widen(line.text));
     }
   }
   if (row == kCursorRow) expected.replace(0, line_below.size(), line_below);
@@ -30,13 +32,13 @@ std::u32string ExpectedRow(int row, std::u32string_view line_below) {
 
 // The columns of the line whose cells are not in its colour on `background`, with what they show
 // instead; empty when every cell is right.
-std::string MiscolouredColumns(const PtySession& session, const MenuLine& line,
+std::string MiscolouredColumns(const PtySession& session, const ScreenLine& line,
                                int background = kDefaultColour) {
   std::string columns;
   const int end = line.column + static_cast<int>(line.text.size());
   for (int column = line.column; column < end; ++column) {
     const ScreenCell cell = session.Cell(column, line.row);
-    if (cell.foreground != line.colour || cell.background != background || cell.blink) {
+    if (cell.foreground != line.colour.terminal || cell.background != background || cell.blink) {
       columns += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
                  std::to_string(cell.background) + (cell.blink ? "b" : "");
     }
@@ -49,7 +51,7 @@ bool ShowsMenuWith(const PtySession& session, std::u32string_view line_below,
   for (int row = 1; row <= kRows; ++row) {
     if (session.RowText(row) != ExpectedRow(row, line_below)) return false;
   }
-  for (const MenuLine& line : kMenuLines) {
+  for (const ScreenLine& line : kMenuScreen) {
     if (!MiscolouredColumns(session, line, background).empty()) return false;
   }
   return session.Cursor() == cursor;
@@ -60,13 +62,13 @@ bool ShowsMenuWith(const PtySession& session, std::u32string_view line_below,
 bool ShowsMenu(const PtySession& session) { return ShowsMenuWith(session, U"", {1, kCursorRow}); }
 
 bool ShowsMenuOnBlack(const PtySession& session) {
-  return ShowsMenuWith(session, U"", {1, kCursorRow}, kBlack);
+  return ShowsMenuWith(session, U"", {1, kCursorRow}, kBlack.terminal);
 }
 
 bool ShowsAllOnBlack(const PtySession& session) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      if (session.Cell(column, row).background != kBlack) return false;
+      if (session.Cell(column, row).background != kBlack.terminal) return false;
     }
   }
   return true;
@@ -80,7 +82,7 @@ void ExpectMenuShown(const PtySession& session) {
   for (int row = 1; row <= kRows; ++row) {
     EXPECT_EQ(session.RowText(row), ExpectedRow(row, U"")) << "row " << row;
   }
-  for (const MenuLine& line : kMenuLines) {
+  for (const ScreenLine& line : kMenuScreen) {
     EXPECT_EQ(MiscolouredColumns(session, line), "") << "row " << line.row;
   }
   EXPECT_EQ(session.Cursor(), std::pair(1, kCursorRow));

@@ -1,30 +1,15 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "support/pty_session.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 
-// The colour of the menu's choices, in which the program goes on writing below them.
-inline constexpr int kMenuChoiceColour = 2;
-
-struct MenuLine {
-  int row;
-  int column;
-  int colour;  // the palette index the terminal shows
-  std::u32string_view text;
-};
-
-inline constexpr std::array<MenuLine, 6> kMenuLines{{
-    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
-    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, kMenuChoiceColour, U"(C) Configure"},
-    {12, 31, kMenuChoiceColour, U"(I) Install"},
-    {13, 31, kMenuChoiceColour, U"(U) Uninstall"},
-    {14, 31, kMenuChoiceColour, U"(Q) Quit"},
-}};
+// The colour of the menu's choices as the terminal shows it, in which the program goes on writing
+// below them.
+inline constexpr int kMenuChoiceColour = kMenuChoices.terminal;
 
 // The main menu alone on the screen: every row of text, every cell of the menu's lines in its
 // colour on the terminal's default background and not blinking, blanks elsewhere, and the cursor

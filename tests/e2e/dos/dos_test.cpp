@@ -24,6 +24,7 @@
 #include "e2e/dos/glyph_atlas.hpp"
 #include "support/file_bytes.hpp"
 #include "support/private_display.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 namespace {
@@ -42,18 +43,15 @@ constexpr std::string_view kVectorsBefore = "C:\\VECTORS.COM >C:\\VECTORS1.TXT";
 constexpr std::string_view kVectorsAfter = "C:\\VECTORS.COM >C:\\VECTORS2.TXT";
 constexpr std::size_t kVectors = 256;
 constexpr std::size_t kGraphicsFontVector = 0x43;
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
+constexpr int kBlack = testing_support::kBlack.pc;
+constexpr int kBlue = testing_support::kBlue.pc;
+constexpr int kYellow = testing_support::kConfigureColour.pc;
+constexpr int kLightGrey = testing_support::kLightGrey.pc;
+constexpr int kWhite = testing_support::kWhite.pc;
 constexpr int kIntensity = 8;
 
-constexpr std::string_view kHostPrompt =
-    "Enter the directory that your VURN game resides in (don't include the '\\')";
-constexpr std::string_view kModulePrompt =
-    "Enter the directory that The Quimbrel resides in (don't include the '\\')";
+using testing_support::kHostPrompt;
+using testing_support::kModulePrompt;
 
 int AsColour(int colour) { return colour; }
 
@@ -226,16 +224,10 @@ ExpectedScreen MenuAndMessage(int column, std::string_view message) {
 
 ExpectedScreen RemovalScreen(int (*shown)(int colour) = AsColour) {
   ExpectedScreen screen;
-  const int colour = shown(kLightMagenta);
-  screen.texts = {
-      {7, 5, colour, "Sorry this is a registered only feature!  Just kidding!  Actually there"},
-      {8, 5, colour, "isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
-      {9, 5, colour, "3rdparty.dat in your favorite text editor.  Look for the line that has"},
-      {10, 5, colour, "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
-      {11, 5, colour, "directly above it, save and exit."},
-      {13, 5, colour, "Got it?"},
-  };
-  screen.cursor_row = 14;
+  for (const testing_support::ScreenLine& line : testing_support::kRemovalScreen) {
+    screen.texts.push_back({line.row, line.column, shown(line.colour.pc), std::string(line.text)});
+  }
+  screen.cursor_row = testing_support::kRemovalCursorRow;
   return screen;
 }
 
@@ -262,7 +254,7 @@ ExpectedScreen AnswersShown(std::string_view host_dir, std::string_view module_d
   screen.texts = {
       {8, 1, kYellow, "You picked " + std::string(host_dir) + " for the VURN directory!"},
       {10, 1, kYellow, "You picked " + std::string(module_dir) + " for The Quimbrel's directory!"},
-      {12, 1, kYellow, "Are both of these correct?"},
+      {12, 1, kYellow, std::string(testing_support::kConfirmQuestion)},
   };
   screen.cursor_row = 13;
   return screen;

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kLongWait = std::chrono::seconds(20);
-constexpr int kYellow = 11;  // the terminal's bright yellow, the console's colour 14
+constexpr int kYellow = testing_support::kYellow.terminal;
 constexpr char kGameDrive = 'G';
 constexpr char kMissingDrive = 'M';
 constexpr std::string_view kListName = "3RDPARTY.DAT";
