@@ -24,6 +24,7 @@ using testing_support::Shows;
 using testing_support::ShowsAllOnBlack;
 using testing_support::ShowsMenu;
 using testing_support::ShowsMenuOnBlack;
+using testing_support::Widen;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultColour = -1;
@@ -81,8 +82,9 @@ TEST(Background, KeysTypedBeforeTheAnswersAreAllReadInOrder) {
   FarEnd typing = testing_support::kWhiteTerminal;
   typing.typed_before = "cab\rcd\r";
   PtySession session({}, typing);
-  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }))
-      << session.ScreenText();
+  ASSERT_TRUE(session.WaitFor([](const PtySession& s) {
+    return Shows(s, Widen(testing_support::kConfirmQuestion));
+  })) << session.ScreenText();
   EXPECT_TRUE(Shows(session, U"ab"));
   EXPECT_TRUE(Shows(session, U"cd"));
   EXPECT_TRUE(ShowsAllOnBlack(session));

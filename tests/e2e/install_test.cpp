@@ -73,7 +73,7 @@ constexpr auto kLongWait = std::chrono::seconds(10);
 std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
 
 bool ShowsInstalled(const PtySession& session) {
-  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+  return session.RowText(16).substr(32, 9) == Widen(testing_support::kInstalled);
 }
 
 // Whether the program has ended, without collecting it: the session still reads
@@ -219,9 +219,9 @@ TEST_F(InstallEndToEnd, NotConfiguredSaysSoAndTouchesNothing) {
 
   session->Send("I");
 
-  ASSERT_TRUE(session->WaitForText(16, 23, U"Configure the damn thing first!"));
-  EXPECT_EQ(session->RowText(16), std::u32string(22, U' ') + U"Configure the damn thing first!" +
-                                      std::u32string(27, U' '));
+  ASSERT_TRUE(session->WaitForText(16, 23, Widen(testing_support::kRefusal)));
+  EXPECT_EQ(session->RowText(16),
+            std::u32string(22, U' ') + Widen(testing_support::kRefusal) + std::u32string(27, U' '));
   EXPECT_EQ(session->RowText(15), std::u32string(80, U' '));
   EXPECT_EQ(ColoursOf(*session, 16, 23, 53), Repeated(std::to_string(kYellow) + " ", 31));
   EXPECT_EQ(session->Cursor(), std::pair(1, 17));

@@ -417,7 +417,7 @@ int ColourBeforeClear(const std::string& bytes) {
 // like the cell under it show it.
 TEST_F(RemovalScreenEndToEnd, IsClearedInTheColourInForceAfterTheRefusal) {
   session_.Send("\x1b[5~");  // PgUp: I
-  ASSERT_TRUE(session_.WaitForText(16, 23, U"Configure the damn thing first!"));
+  ASSERT_TRUE(session_.WaitForText(16, 23, Widen(testing_support::kRefusal)));
   ASSERT_TRUE(session_.WaitFor(ShowsMenu, std::chrono::seconds(5)));
   const std::size_t sent = session_.Output().size();
   ASSERT_TRUE(Choose("U", Instructions()));

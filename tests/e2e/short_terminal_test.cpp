@@ -79,11 +79,13 @@ class ShortTerminal : public ::testing::Test {
     session_->Send("C");
     ASSERT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"VURN"); }));
     session_->Send(directory_.string() + "\r");
-    ASSERT_TRUE(
-        session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"resides"); }));
+    ASSERT_TRUE(session_->WaitFor([](const PtySession& s) {
+      return ShowsAnywhere(s, Widen(testing_support::kModulePrompt));
+    }));
     session_->Send("D:\\ADDON\r");
-    ASSERT_TRUE(
-        session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"correct?"); }));
+    ASSERT_TRUE(session_->WaitFor([](const PtySession& s) {
+      return ShowsAnywhere(s, Widen(testing_support::kConfirmQuestion));
+    }));
     session_->Send("Y");
     ASSERT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); }));
   }
@@ -98,7 +100,8 @@ TEST_F(ShortTerminal, RefusalScrollsTheMenuUpTwice) {
   session_->Send("I");
 
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) {
-    return ShowsScrolledMenu(s, 2, U"Configure the damn thing first!", 23);
+    return ShowsScrolledMenu(s, 2, Widen(testing_support::kRefusal),
+                             testing_support::kRefusalColumn);
   }));
   EXPECT_EQ(session_->Cell(1, kRows).foreground, kYellow);
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); },
@@ -113,8 +116,9 @@ TEST_F(ShortTerminal, InstalledIsWrittenAtTheCursorAndScrolls) {
 
   session_->Send("I");
 
-  EXPECT_TRUE(
-      session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 1, U"INSTALLED"); }));
+  EXPECT_TRUE(session_->WaitFor([](const PtySession& s) {
+    return ShowsScrolledMenu(s, 1, Widen(testing_support::kInstalled));
+  }));
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); },
                                 std::chrono::seconds(5)));
   session_->Send("Q");

@@ -289,7 +289,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
   EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
-  EXPECT_EQ(Await(MenuAndMessage(23, "Configure the damn thing first!")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kRefusalColumn, testing_support::kRefusal)), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"u"}));
   EXPECT_EQ(Await(RemovalScreen(), kPause), "") << "U typed during the refusal's pause";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
@@ -337,7 +337,8 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
   ASSERT_EQ(Await(Menu()), "") << "after Y";
 
   ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
-  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
@@ -356,7 +357,8 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("c:\\game", "C:\\ADDON"));
-  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
@@ -411,7 +413,8 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("C:\\GAME", "C:\\ADDON"));
-  ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  ASSERT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kPause), 255);
   ExpectVectorsPutBack();

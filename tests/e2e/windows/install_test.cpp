@@ -32,7 +32,7 @@ constexpr std::string_view kListName = "3RDPARTY.DAT";
 const std::string kModuleDir = "C:\\ADDON";
 
 bool ShowsInstalled(const PtySession& session) {
-  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+  return session.RowText(16).substr(32, 9) == Widen(testing_support::kInstalled);
 }
 
 // A game directory of its own for each test, on drive G: of the prefix.

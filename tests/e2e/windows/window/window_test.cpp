@@ -64,8 +64,10 @@ bool ShowsText(const WindowScreen& screen, std::u16string_view text) {
   return false;
 }
 
-bool ShowsRemovalScreen(const WindowScreen& screen) { return ShowsText(screen, u"Got it?"); }
-bool ShowsPrompt(const WindowScreen& screen) { return ShowsText(screen, u"VURN game resides"); }
+bool ShowsRemovalScreen(const WindowScreen& screen) {
+  return ShowsText(screen, Widen(kRemovalScreen.back().text));
+}
+bool ShowsPrompt(const WindowScreen& screen) { return ShowsText(screen, Widen(kHostPrompt)); }
 
 // The private display and the wine server of the whole run, or why there are none.
 class WindowEnvironment : public testing::Environment {
@@ -225,10 +227,7 @@ TEST_F(WindowTest, ExtendedKeysActAsTheLettersOfTheirCodes) {
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("Prior"));
   EXPECT_TRUE(window_->WaitFor(
-      [](const WindowScreen& screen) {
-        return ShowsText(screen, u"Configure the damn thing first!");
-      },
-      kKey));
+      [](const WindowScreen& screen) { return ShowsText(screen, Widen(kRefusal)); }, kKey));
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("Next"));
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
