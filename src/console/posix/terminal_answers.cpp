@@ -56,6 +56,25 @@ std::optional<std::array<std::uint32_t, 3>> ChannelsOf(std::string_view text) {
   return channels;
 }
 
+// What the byte at `end` makes of the answer begun in `sequence`: its end, its break, or nothing.
+std::optional<OscAnswer> AnswerEndingAt(std::string_view sequence, std::size_t end) {
+  const auto byte = static_cast<std::uint8_t>(sequence[end]);
+  if (end <= kBackgroundCommand.size() && sequence[end] != kBackgroundCommand[end - 1]) {
+    return OscAnswer{OscAnswer::Kind::kBroken, end};
+  }
+  const std::string_view text = sequence.substr(1, end - 1);
+  if (byte == kBell) {
+    return OscAnswer{OscAnswer::Kind::kComplete, end + 1, BackgroundOf(text)};
+  }
+  if (byte == kEscape) {
+    if (end + 1 == sequence.size()) return OscAnswer{OscAnswer::Kind::kIncomplete, end + 1};
+    if (sequence[end + 1] != '\\') return OscAnswer{OscAnswer::Kind::kBroken, end};
+    return OscAnswer{OscAnswer::Kind::kComplete, end + 2, BackgroundOf(text)};
+  }
+  if (!IsText(byte)) return OscAnswer{OscAnswer::Kind::kBroken, end};
+  return std::nullopt;
+}
+
 }  // namespace
 
 TerminalAnswer BackgroundOf(std::string_view text) {
@@ -73,19 +92,9 @@ TerminalAnswer BackgroundOf(std::string_view text) {
 // "]" and a key typed quickly after it stays two keys.
 OscAnswer ParseOscAnswer(std::string_view sequence) {
   for (std::size_t end = 1; end < sequence.size(); ++end) {
-    const auto byte = static_cast<std::uint8_t>(sequence[end]);
-    if (end <= kBackgroundCommand.size() && sequence[end] != kBackgroundCommand[end - 1]) {
-      return {OscAnswer::Kind::kBroken, end};
+    if (const std::optional<OscAnswer> answer = AnswerEndingAt(sequence, end)) {
+      return *answer;
     }
-    if (byte == kBell) {
-      return {OscAnswer::Kind::kComplete, end + 1, BackgroundOf(sequence.substr(1, end - 1))};
-    }
-    if (byte == kEscape) {
-      if (end + 1 == sequence.size()) return {OscAnswer::Kind::kIncomplete, end + 1};
-      if (sequence[end + 1] != '\\') return {OscAnswer::Kind::kBroken, end};
-      return {OscAnswer::Kind::kComplete, end + 2, BackgroundOf(sequence.substr(1, end - 1))};
-    }
-    if (!IsText(byte)) return {OscAnswer::Kind::kBroken, end};
   }
   return {OscAnswer::Kind::kIncomplete, sequence.size()};
 }
