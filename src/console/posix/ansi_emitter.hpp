@@ -42,8 +42,8 @@ inline constexpr std::string_view kEraseFromRowStart = "\x1b[1K";
 // Turns the changes of the screen model into bytes for an ANSI terminal, sending a colour or a
 // cursor move only when the terminal does not already show it.
 //
-// Every escape sequence the program sends (ESC is byte 27, CSI is ESC [, OSC is ESC ], ST is
-// ESC \\):
+// Every escape sequence the program sends (ESC is byte 27, CSI is ESC [, OSC is ESC ], and ST,
+// the string terminator, is ESC and a backslash):
 //   OSC 11;? ST      ask for the background colour, once at the start (AnsiPort)
 //   CSI c            ask for the device attributes, right after it
 //   CSI m            reset all colours and modes, once, before the first character or clear, and
@@ -79,7 +79,6 @@ class AnsiEmitter {
   void MoveCursor(Position to);
 
   int Columns() const { return columns_; }
-  Backdrop Drawn() const { return backdrop_; }
 
   // The bytes built since the last call.
   std::string TakeOutput();
