@@ -422,9 +422,10 @@ std::optional<Step> DecodeDoubleEscape(std::string_view bytes, bool settle) {
 }
 
 // The terminal's answer to the colour question. Esc and "]" alone, or before a byte that cannot
-// continue the answer, were Alt with "]".
+// continue the answer, were Alt with "]". It is looked at only as far as an unfinished sequence is
+// held, so that an answer too long to be held is dropped there however its bytes were split.
 std::optional<Step> DecodeOsc(std::string_view bytes, bool settle) {
-  const OscAnswer parsed = ParseOscAnswer(bytes.substr(1));
+  const OscAnswer parsed = ParseOscAnswer(bytes.substr(1, kMaxSequenceLength + 1));
   const bool introducer_only = parsed.length <= 1;
   switch (parsed.kind) {
     case OscAnswer::Kind::kComplete:
@@ -434,7 +435,7 @@ std::optional<Step> DecodeOsc(std::string_view bytes, bool settle) {
         return std::nullopt;
       }
       if (!settle || !introducer_only) {
-        return Step{bytes.size(), std::nullopt};
+        return Step{1 + parsed.length, std::nullopt};
       }
       break;
     case OscAnswer::Kind::kBroken:

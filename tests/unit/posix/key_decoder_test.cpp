@@ -458,6 +458,11 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeysAndTellTheBackgroundsShade) {
       {"Alt+] before a letter", Esc("]a"), {Ext(27), Ch('a')}, {}},
       {"Alt+] before Enter", Esc("]\r"), {Ext(27), Ch(13)}, {}},
       {"Esc before an answer", "\x1b" + Esc("]11;rgb:0/0/0\a"), {Ch(27)}, {kDark}},
+      // Longer than an unfinished sequence is held: dropped there, what follows decoded afresh.
+      {"answer too long to hold",
+       Esc("]11;rgb:ff") + std::string(55, ':') + "x\ay",
+       {Ch('x'), Ch(7), Ch('y')},
+       {}},
   };
   for (const AnswerRow& row : rows) {
     const DecodeResult whole = DecodeKeys(row.bytes, false);
