@@ -45,8 +45,8 @@ struct InstallSamples {
 };
 
 struct ScreenSamples {
-  std::vector<double> extended_key, refusal_return, removal, removal_key, removal_return,
-      installed_return, main_event;
+  std::vector<double> first_frame, extended_key, refusal_return, removal, removal_key,
+      removal_return, installed_return, main_event;
   std::string refusal_return_bytes, installed_return_bytes;  // of the last run
 
   void Add(const ScreensRun& run);
@@ -62,7 +62,8 @@ struct ReferenceSamples {
 struct Samples {
   MenuSamples installer, floor;
   InstallSamples small_list, medium_list, large_list;
-  ScreenSamples screens;
+  ScreenSamples screens;        // on a dark terminal, as every other figure
+  ScreenSamples light_screens;  // on a light one, which gets every cell on black; one run
   ReferenceSamples reference;
   double traced_reads = -1;        // of the install on the 1 MiB list
   ConsoleUpdates console_updates;  // in this process, one run

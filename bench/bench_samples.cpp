@@ -24,6 +24,7 @@ void InstallSamples::Add(const InstallRun& run) {
 }
 
 void ScreenSamples::Add(const ScreensRun& run) {
+  first_frame.push_back(run.first_frame_bytes);
   extended_key.push_back(run.extended_key_bytes);
   refusal_return.push_back(run.refusal_return_bytes);
   removal.push_back(run.removal_bytes);

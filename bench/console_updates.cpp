@@ -17,6 +17,7 @@
 #include "console/posix/terminal_port.hpp"
 #include "console/windows/console_prices.hpp"
 #include "installer/main_menu.hpp"
+#include "support/far_end.hpp"
 
 namespace bench {
 namespace {
@@ -82,17 +83,24 @@ console::KeyInput KeyInputOf(const std::optional<std::string>& key) {
                            {console::PcKey::Char(static_cast<std::uint8_t>(key->front()))}};
 }
 
-// A terminal that counts the bytes of each write and types one key for each read.
+// A terminal that counts the bytes of each write and types one key for each read. It answers the
+// start's questions as a dark terminal does; they are no update of the screen, so their bytes are
+// left out here (the sessions count them).
 class CountingTerminal final : public console::TerminalPort {
  public:
   explicit CountingTerminal(Costs& costs) : costs_(costs) {}
   void Open() override {}
   void Close() override {}
   bool Write(std::string_view bytes) override {
-    costs_.Add(static_cast<double>(bytes.size()));
+    const testing_support::Heard heard = far_end_.Hear(bytes);
+    if (heard.answers.empty()) {
+      costs_.Add(static_cast<double>(bytes.size()));
+    }
+    answers_ += heard.answers;
     return true;
   }
   console::ReadResult Read(std::optional<std::chrono::milliseconds> /*timeout*/) override {
+    if (!answers_.empty()) return {console::ReadStatus::kBytes, std::exchange(answers_, {})};
     const std::optional<std::string> key = costs_.NextKey();
     if (!key) return console::ReadResult{console::ReadStatus::kClosed, {}};
     return console::ReadResult{console::ReadStatus::kBytes, *key};
@@ -103,6 +111,8 @@ class CountingTerminal final : public console::TerminalPort {
 
  private:
   Costs& costs_;
+  testing_support::FarEndAnswers far_end_{testing_support::kBlackTerminal};
+  std::string answers_;
 };
 
 // The Windows console port's calls for each update, counted as its Show makes them: the bells in

@@ -10,47 +10,28 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-struct ScreenText {
-  Position at;
-  std::string_view text;
-  int colour;
-};
+using testing_support::ScreenLine;
 
-const std::array<ScreenText, 6> kMenuRows = {{
-    {{23, 8}, "The Quimbrel Manipulation Menu", 5},
-    {{22, 9}, "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=", 10},
-    {{31, 11}, "(C) Configure", 2},
-    {{31, 12}, "(I) Install", 2},
-    {{31, 13}, "(U) Uninstall", 2},
-    {{31, 14}, "(Q) Quit", 2},
-}};
-constexpr Position kMenuCursor{1, 15};
+constexpr Position kMenuCursor{1, testing_support::kMenuCursorRow};
+constexpr Position kRemovalCursor{1, testing_support::kRemovalCursorRow};
 
-const std::array<ScreenText, 6> kRemovalRows = {{
-    {{5, 7}, "Sorry this is a registered only feature!  Just kidding!  Actually there", 13},
-    {{5, 8}, "isn't an auto de-installation procedure.  To remove this IGM, fire up the", 13},
-    {{5, 9}, "3rdparty.dat in your favorite text editor.  Look for the line that has", 13},
-    {{5, 10}, "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one", 13},
-    {{5, 11}, "directly above it, save and exit.", 13},
-    {{5, 13}, "Got it?", 13},
-}};
-constexpr Position kRemovalCursor{1, 14};
+Position StartOf(const ScreenLine& line) { return Position{line.column, line.row}; }
 
 // Every row as it must read: the texts at their places in their colours, blanks everywhere else.
-bool ShowsOnly(const ScreenMirror& screen, std::span<const ScreenText> texts, Position cursor) {
+bool ShowsOnly(const ScreenMirror& screen, std::span<const ScreenLine> texts, Position cursor) {
   std::array<std::string, kRows> rows;
   rows.fill(std::string(kColumns, ' '));
-  for (const ScreenText& text : texts) {
-    rows[static_cast<std::size_t>(text.at.row - 1)].replace(
-        static_cast<std::size_t>(text.at.column - 1), text.text.size(), text.text);
+  for (const ScreenLine& text : texts) {
+    rows[static_cast<std::size_t>(text.row - 1)].replace(static_cast<std::size_t>(text.column - 1),
+                                                         text.text.size(), text.text);
   }
   for (int row = 1; row <= kRows; ++row) {
     if (screen.Text(Position{1, row}, kColumns) != rows[static_cast<std::size_t>(row - 1)]) {
       return false;
     }
   }
-  for (const ScreenText& text : texts) {
-    if (screen.Foreground(text.at) != text.colour) return false;
+  for (const ScreenLine& text : texts) {
+    if (screen.Foreground(StartOf(text)) != text.colour.terminal) return false;
   }
   return screen.Cursor() == cursor;
 }
@@ -69,15 +50,15 @@ bool ShowsAnywhere(const ScreenMirror& screen, std::string_view text) {
 }
 
 bool ShowsMenu(const ScreenMirror& screen) {
-  for (const ScreenText& row : kMenuRows) {
-    if (!ShowsText(screen, row.at, row.text)) return false;
+  for (const ScreenLine& row : testing_support::kMenuScreen) {
+    if (!ShowsText(screen, StartOf(row), row.text)) return false;
   }
   return screen.Cursor() == kMenuCursor;
 }
 
 bool MenuInColours(const ScreenMirror& screen) {
-  for (const ScreenText& row : kMenuRows) {
-    if (screen.Foreground(row.at) != row.colour) return false;
+  for (const ScreenLine& row : testing_support::kMenuScreen) {
+    if (screen.Foreground(StartOf(row)) != row.colour.terminal) return false;
   }
   return true;
 }
@@ -87,11 +68,11 @@ bool MenuFrameDone(const ScreenMirror& screen, std::string_view seen) {
 }
 
 bool ShowsOnlyMenu(const ScreenMirror& screen, std::string_view) {
-  return ShowsOnly(screen, kMenuRows, kMenuCursor);
+  return ShowsOnly(screen, testing_support::kMenuScreen, kMenuCursor);
 }
 
 bool ShowsOnlyRemovalScreen(const ScreenMirror& screen, std::string_view) {
-  return ShowsOnly(screen, kRemovalRows, kRemovalCursor);
+  return ShowsOnly(screen, testing_support::kRemovalScreen, kRemovalCursor);
 }
 
 FrameTest TextWithCursor(Position at, std::string_view text, Position cursor) {

@@ -4,16 +4,16 @@
 
 #include "frame_capture.hpp"
 #include "screen_mirror.hpp"
+#include "support/screen_texts.hpp"
 
 namespace bench {
 
-inline constexpr std::string_view kHostPrompt =
-    "Enter the directory that your VURN game resides in (don't include the '\\')";
-inline constexpr std::string_view kModulePrompt =
-    "Enter the directory that The Quimbrel resides in (don't include the '\\')";
-inline constexpr std::string_view kConfirmQuestion = "Are both of these correct?";
-inline constexpr std::string_view kInstalled = "INSTALLED";
-inline constexpr std::string_view kRefusal = "Configure the damn thing first!";
+// The screens' words as the tests expect them.
+using testing_support::kConfirmQuestion;
+using testing_support::kHostPrompt;
+using testing_support::kInstalled;
+using testing_support::kModulePrompt;
+using testing_support::kRefusal;
 
 bool ShowsText(const ScreenMirror& screen, Position at, std::string_view text);
 bool ShowsAnywhere(const ScreenMirror& screen, std::string_view text);

@@ -146,6 +146,16 @@ void MeasureInstall(const Setting& setting, const ListDirectory& list, InstallSa
   samples.direct_append_ms.push_back(TimeDirectAppend(list));
 }
 
+// The screens and the main event, on a terminal that answers as `far_end` does.
+void MeasureScreens(const Setting& setting, const testing_support::FarEnd& far_end,
+                    ScreenSamples& samples) {
+  samples.Add(
+      RunScreensSession(setting.options.installer, setting.menu_directory.directory, far_end));
+  ResetList(setting.main_event_game);
+  samples.Add(RunMainEventSession(setting.options.installer, setting.scratch,
+                                  setting.main_event_game.list, far_end));
+}
+
 // Pairs run back to back, the order swapped every iteration, so drift hits both sides alike.
 void RunIteration(const Setting& setting, int iteration, Samples& samples) {
   const bool installer_first = iteration % 2 == 0;
@@ -167,10 +177,7 @@ void RunIteration(const Setting& setting, int iteration, Samples& samples) {
   if (!setting.reference.empty()) {
     samples.reference.Add(RunReferenceSession(setting.reference, menus));
   }
-  samples.screens.Add(RunScreensSession(setting.options.installer, menus));
-  ResetList(setting.main_event_game);
-  samples.screens.Add(RunMainEventSession(setting.options.installer, setting.scratch,
-                                          setting.main_event_game.list));
+  MeasureScreens(setting, testing_support::kBlackTerminal, samples.screens);
 }
 
 Samples RunAll(const Setting& setting) {
@@ -185,6 +192,11 @@ Samples RunAll(const Setting& setting) {
   for (int iteration = 0; iteration < setting.options.iterations; ++iteration) {
     RunStage("iteration " + std::to_string(iteration + 1) + of,
              [&] { RunIteration(setting, iteration, samples); });
+  }
+  if (!setting.options.menu_only) {
+    RunStage("the screens on a light terminal", [&] {
+      MeasureScreens(setting, testing_support::kWhiteTerminal, samples.light_screens);
+    });
   }
   if (!setting.strace.empty() && !setting.options.menu_only) {
     RunStage("the list's reads under strace", [&] {

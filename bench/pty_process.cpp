@@ -28,7 +28,9 @@ std::runtime_error SystemError(const std::string& what) {
 
 }  // namespace
 
-PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::string& directory) {
+PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::string& directory,
+                       const testing_support::FarEnd& far_end)
+    : far_end_(far_end) {
   testing_support::SessionOptions options;
   options.argv = argv;
   options.working_directory = directory;
@@ -73,6 +75,7 @@ void PtyProcess::ReadOutput() {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     chunk.at = Clock::now();
     if (got < 0 && errno == EINTR) continue;
+    if (got > 0) AnswerQuestions(std::string_view(buffer, static_cast<std::size_t>(got)));
     std::lock_guard<std::mutex> hold(lock_);
     if (got <= 0) {  // EIO: the last holder of the slave side is gone
       ended_ = true;
@@ -82,6 +85,15 @@ void PtyProcess::ReadOutput() {
     chunk.bytes.assign(buffer, static_cast<std::size_t>(got));
     output_.push_back(std::move(chunk));
     arrived_.notify_all();
+  }
+}
+
+// A program that is gone takes no answers; nothing is left to measure then.
+void PtyProcess::AnswerQuestions(std::string_view output) {
+  const std::string answers = far_end_.Hear(output).answers;
+  try {
+    if (!answers.empty()) Send(answers);
+  } catch (const std::runtime_error&) {
   }
 }
 

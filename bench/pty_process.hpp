@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/far_end.hpp"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
@@ -31,10 +33,13 @@ struct ExitReport {
 
 // A program run on the slave side of an 80 by 25 pseudo-terminal, with the master side here. A
 // thread of its own does nothing but read and stamp the output, so that the time of each byte does
-// not wait for whatever the caller does with the bytes before it.
+// not wait for whatever the caller does with the bytes before it; it also answers the questions
+// for the background colour and the device attributes at once, as `far_end` does, as a terminal
+// answers them from its own loop.
 class PtyProcess {
  public:
-  PtyProcess(const std::vector<std::string>& argv, const std::string& directory);
+  PtyProcess(const std::vector<std::string>& argv, const std::string& directory,
+             const testing_support::FarEnd& far_end = testing_support::kBlackTerminal);
   ~PtyProcess();
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
@@ -57,6 +62,7 @@ class PtyProcess {
  private:
   ExitReport Reap();
   void ReadOutput();
+  void AnswerQuestions(std::string_view output);
   void StopReading();
 
   int master_ = -1;
@@ -65,6 +71,7 @@ class PtyProcess {
   bool reaped_ = false;
   Clock::time_point started_;
 
+  testing_support::FarEndAnswers far_end_;
   std::mutex lock_;
   std::condition_variable arrived_;
   std::deque<Chunk> output_;

@@ -18,9 +18,11 @@ namespace {
 
 constexpr double kUnchangedLimit = 16;      // bytes for a key after which the screen looks the same
 constexpr double kMessageReturnLimit = 12;  // bytes back to the menu from a message on row 16
-constexpr double kMainEventLimit = 682;     // bytes of the whole main event
-constexpr double kListEndBytes = 512;       // the block of the list's end, read before the text
-constexpr double kEntryBytes = 57;  // the entry of two empty answers, read back after its flush
+// Bytes of the whole main event: 682 before the start's two questions (11 bytes) and the blank
+// under the cursor written in its colour after the five clears in another (24 bytes).
+constexpr double kMainEventLimit = 717;
+constexpr double kListEndBytes = 512;  // the block of the list's end, read before the text
+constexpr double kEntryBytes = 57;     // the entry of two empty answers, read back after its flush
 constexpr double kMediumListRatioLimit = 1.5;  // the 1 MiB list's step against the 1 KiB list's
 
 std::string LowerCase(std::string text) {
@@ -104,27 +106,31 @@ std::string ScreensTable(const Setting& setting, const Samples& samples) {
   const Options& options = setting.options;
   ResultsTable table({"Bytes sent through the screens",
                       "Installer (" + DescribeBuild(options, options.installer) + ")", "Target",
-                      "Meets"});
+                      "Meets", "On a light terminal (one run)"});
   const ScreenSamples& screens = samples.screens;
-  const auto add = [&table](const std::string& figure, const std::vector<double>& bytes,
-                            double limit) {
-    const Summary summary = Summarise(bytes);
+  const ScreenSamples& light = samples.light_screens;
+  using Figure = std::vector<double> ScreenSamples::*;
+  const auto add = [&](const std::string& figure, Figure bytes, double limit) {
+    const Summary summary = Summarise(screens.*bytes);
     table.AddRow({figure, FormatSummary(summary, 0), limit > 0 ? FormatBytesLimit(limit) : "—",
-                  limit > 0 ? BytesVerdict(summary, limit) : "—"});
+                  limit > 0 ? BytesVerdict(summary, limit) : "—",
+                  FormatSummary(Summarise(light.*bytes), 0)});
   };
-  add("F1 at the menu (two keys, no choice)", screens.extended_key, kUnchangedLimit);
-  add("Key x at the removal screen", screens.removal_key, kUnchangedLimit);
-  add("Back to the menu after \"Configure the damn thing first!\"", screens.refusal_return,
+  add("First menu frame, the two questions included", &ScreenSamples::first_frame, 0);
+  add("F1 at the menu (two keys, no choice)", &ScreenSamples::extended_key, kUnchangedLimit);
+  add("Key x at the removal screen", &ScreenSamples::removal_key, kUnchangedLimit);
+  add("Back to the menu after \"Configure the damn thing first!\"", &ScreenSamples::refusal_return,
       kMessageReturnLimit);
-  add("Back to the menu after \"INSTALLED\"", screens.installed_return, kMessageReturnLimit);
-  add("U: the menu to the removal screen", screens.removal, 0);
-  add("Y: the removal screen to the menu", screens.removal_return, 0);
-  add("Main event: start, C, both answers key by key, Y, I, INSTALLED, Q", screens.main_event,
-      kMainEventLimit);
+  add("Back to the menu after \"INSTALLED\"", &ScreenSamples::installed_return,
+      kMessageReturnLimit);
+  add("U: the menu to the removal screen", &ScreenSamples::removal, 0);
+  add("Y: the removal screen to the menu", &ScreenSamples::removal_return, 0);
+  add("Main event: start, C, both answers key by key, Y, I, INSTALLED, Q",
+      &ScreenSamples::main_event, kMainEventLimit);
   const double unseen_scroll = samples.console_updates.unseen_scroll_bytes;
   table.AddRow({"A flush after line feeds that scroll only blanks (in this process)",
                 FormatSummary(Summary{unseen_scroll, unseen_scroll, unseen_scroll}, 0), "0 bytes",
-                unseen_scroll == 0 ? "yes" : "no"});
+                unseen_scroll == 0 ? "yes" : "no", "—"});
   return table.Markdown();
 }
 
@@ -221,6 +227,8 @@ void PrintWireBytes(const Setting& setting, const Samples& samples) {
   if (!setting.options.menu_only) {
     line("installer, after the refusal:", samples.screens.refusal_return_bytes);
     line("installer, after INSTALLED:", samples.screens.installed_return_bytes);
+    line("light, after the refusal:", samples.light_screens.refusal_return_bytes);
+    line("light, after INSTALLED:", samples.light_screens.installed_return_bytes);
   }
   line("floor, every frame:", samples.floor.first_frame);
 }

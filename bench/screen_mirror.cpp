@@ -17,7 +17,8 @@ ScreenMirror::ScreenMirror(std::function<void(std::string_view)> reply)
 ScreenMirror::~ScreenMirror() { vterm_free(terminal_); }
 
 void ScreenMirror::Feed(std::string_view bytes) {
-  vterm_input_write(terminal_, bytes.data(), bytes.size());
+  const std::string shown = questions_.Hear(bytes).shown;
+  vterm_input_write(terminal_, shown.data(), shown.size());
 }
 
 std::string ScreenMirror::Text(Position from, int length) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/far_end.hpp"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -16,7 +18,8 @@ struct Position {
 };
 
 // What an 80 by 25 terminal shows after the bytes fed to it, kept by a terminal emulator library.
-// Its answers to the program's queries go to `reply`.
+// Its answers to the program's queries go to `reply`, but for the questions for the background
+// colour and the device attributes, which the pseudo-terminal's reader answers (PtyProcess).
 class ScreenMirror {
  public:
   explicit ScreenMirror(std::function<void(std::string_view)> reply);
@@ -34,6 +37,7 @@ class ScreenMirror {
   static void ForwardReply(const char* bytes, std::size_t length, void* self);
 
   std::function<void(std::string_view)> reply_;
+  testing_support::FarEndAnswers questions_{testing_support::kSilentTerminal};
   VTerm* terminal_ = nullptr;
   VTermScreen* screen_ = nullptr;
 };

@@ -61,11 +61,12 @@ void Quit(Session& session) {
 
 }  // namespace
 
-ScreensRun RunScreensSession(const std::string& installer, const std::string& directory) {
-  Session session({installer}, directory);
+ScreensRun RunScreensSession(const std::string& installer, const std::string& directory,
+                             const testing_support::FarEnd& far_end) {
+  Session session({installer}, directory, far_end);
   ScreensRun run;
   double ignored = 0;
-  session.Await(MenuFrameDone, "first menu frame");
+  run.first_frame_bytes = SizeOf(session.Await(MenuFrameDone, "first menu frame"));
   run.extended_key_bytes = BytesForUnchanged(session, kF1, ShowsOnlyMenu, "F1 at the menu");
   session.Answer("i", TextWithCursor({23, 16}, kRefusal, {1, 17}), "refusal", ignored);
   const Frame back = session.Await(ShowsOnlyMenu, "menu after the refusal");
@@ -81,9 +82,10 @@ ScreensRun RunScreensSession(const std::string& installer, const std::string& di
 }
 
 MainEventRun RunMainEventSession(const std::string& installer, const std::string& directory,
-                                 const std::string& list_path) {
+                                 const std::string& list_path,
+                                 const testing_support::FarEnd& far_end) {
   const off_t size_before = SizeOf(list_path);
-  Session session({installer}, directory);
+  Session session({installer}, directory, far_end);
   MainEventRun run;
   double ignored = 0;
   session.Await(MenuFrameDone, "first menu frame");

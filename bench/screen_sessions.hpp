@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/far_end.hpp"
+
 namespace bench {
 
 // One start of the installer through the keys that change little or nothing on the screen: an
 // extended key at the menu, I before any C (refused), U and a key at the removal screen, y, q.
 struct ScreensRun {
+  double first_frame_bytes = 0;     // from the start to the first menu frame
   double extended_key_bytes = 0;    // F1 at the menu
   double refusal_return_bytes = 0;  // from the refusal to the menu, once its pause is over
   double removal_bytes = 0;         // U: from the menu to the removal screen
@@ -28,10 +31,13 @@ struct MainEventRun {
 // the installer starts in, holding the list.
 inline constexpr std::string_view kMainEventGame = "vurn";
 
-ScreensRun RunScreensSession(const std::string& installer, const std::string& directory);
+// Each on a terminal that answers as `far_end` does.
+ScreensRun RunScreensSession(const std::string& installer, const std::string& directory,
+                             const testing_support::FarEnd& far_end);
 
 // The installer starts in `directory`; the list is `list_path` in its directory `kMainEventGame`.
 MainEventRun RunMainEventSession(const std::string& installer, const std::string& directory,
-                                 const std::string& list_path);
+                                 const std::string& list_path,
+                                 const testing_support::FarEnd& far_end);
 
 }  // namespace bench

@@ -19,8 +19,9 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-Session::Session(const std::vector<std::string>& argv, const std::string& directory)
-    : process_(argv, directory),
+Session::Session(const std::vector<std::string>& argv, const std::string& directory,
+                 const testing_support::FarEnd& far_end)
+    : process_(argv, directory, far_end),
       screen_([this](std::string_view reply) { process_.Send(reply); }) {}
 
 void Session::Fail(const std::string& why) {

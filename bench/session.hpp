@@ -23,7 +23,8 @@ struct KeyHandling {
 // A program in the pseudo-terminal, its screen mirrored, every byte it sends counted.
 class Session {
  public:
-  Session(const std::vector<std::string>& argv, const std::string& directory);
+  Session(const std::vector<std::string>& argv, const std::string& directory,
+          const testing_support::FarEnd& far_end = testing_support::kBlackTerminal);
 
   PtyProcess& process() { return process_; }
   const ScreenMirror& screen() const { return screen_; }

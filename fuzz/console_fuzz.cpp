@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/break_flag.hpp"
@@ -226,12 +227,21 @@ class EmulatedTerminal : public console::TerminalPort {
 
   void Open() override {}
   void Close() override {}
+  // The start's questions are answered at once, as a terminal that knows only the device
+  // attributes answers them; they show nothing.
   bool Write(std::string_view bytes) override {
+    if (bytes.find(console::kDeviceAttributesQuestion) != std::string_view::npos) {
+      answer_ = "\x1b[?62;22c";
+      return true;
+    }
     emulator_.Feed(bytes);
     wrote_any_ = true;
     return true;
   }
   console::ReadResult Read(std::optional<std::chrono::milliseconds> /*timeout*/) override {
+    if (!answer_.empty()) {
+      return console::ReadResult{console::ReadStatus::kBytes, std::exchange(answer_, {})};
+    }
     emulator_.RequireShows(model_, foreign_);
     if (script_.empty()) {
       Fail("the console read more than was typed");
@@ -255,6 +265,7 @@ class EmulatedTerminal : public console::TerminalPort {
   const console::ScreenModel& model_;
   ForeignScreen& foreign_;
   std::deque<console::ReadResult> script_;
+  std::string answer_;
   bool wrote_any_ = false;
 };
 

@@ -1,6 +1,6 @@
-// The key decoder against any bytes: it never takes more than it is given, the keys do not
-// depend on how the bytes are split into reads, and after any garbage and the timeout a letter
-// typed is that letter.
+// The key decoder against any bytes: it never takes more than it is given, the keys and the
+// terminal's answers among them do not depend on how the bytes are split into reads, and after any
+// garbage and the timeout a letter typed is that letter.
 
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +30,7 @@ void Require(bool holds, const char* what) {
 // keeps them: what a call does not consume is put before the next read.
 struct Decoded {
   std::vector<PcKey> keys;
+  std::vector<console::TerminalAnswer> answers;
   std::string pending;
 };
 
@@ -38,6 +39,7 @@ void Feed(Decoded& decoded, std::string_view read, bool settle) {
   const DecodeResult result = DecodeKeys(decoded.pending, settle);
   Require(result.consumed <= decoded.pending.size(), "consumed more than it was given");
   decoded.keys.insert(decoded.keys.end(), result.keys.begin(), result.keys.end());
+  decoded.answers.insert(decoded.answers.end(), result.answers.begin(), result.answers.end());
   decoded.pending.erase(0, result.consumed);
 }
 
@@ -69,6 +71,7 @@ bool HoldsOverlongSequence(std::string_view bytes) {
 
 void RequireSameKeys(const Decoded& split, const Decoded& whole, const char* what) {
   Require(split.keys == whole.keys, what);
+  Require(split.answers == whole.answers, what);
   Require(split.pending == whole.pending, what);
 }
 

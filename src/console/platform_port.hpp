@@ -53,9 +53,9 @@ enum class InputStatus {
   kKeys,         // `keys` holds at least one key
   kInterrupted,  // a signal or the break key woke the wait; the caller checks its flags
   kClosed,       // the terminal went away
-  kResumed,      // the program was stopped and continued, or the window changed its size: the
-                 // screen may show anything now, so the caller shows it whole again; keys and
-                 // the break flag are as they were
+  kResumed,      // the program was stopped and continued, the window changed its size, or the
+                 // port now draws on another background: the screen may show anything now, so
+                 // the caller shows it whole again; keys and the break flag are as they were
 };
 
 struct KeyInput {

@@ -6,19 +6,25 @@
 #include <vector>
 
 namespace console {
+namespace {
+
+std::size_t CellCount(int columns, int rows) {
+  return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+}
+
+}  // namespace
 
 ShownScreen::ShownScreen(int columns, int rows, const UpdatePrices& prices)
     : prices_(&prices),
-      picture_{
-          std::vector<Cell>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
-          std::vector<bool>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
-                            false)} {}
+      picture_{std::vector<Cell>(CellCount(columns, rows)),
+               std::vector<bool>(CellCount(columns, rows), false),
+               std::vector<bool>(CellCount(columns, rows), false)} {}
 
 void ShownScreen::Forget() {
   picture_.forgotten = true;
   picture_.all_known = false;
   std::fill(picture_.known.begin(), picture_.known.end(), false);
-  pen_.colours.reset();
+  pen_ = Pen{};
 }
 
 // The plan leaves the picture as it was when it changes nothing.

@@ -18,7 +18,8 @@ class ShownScreen {
   // `prices` outlives the shown screen.
   ShownScreen(int columns, int rows, const UpdatePrices& prices);
 
-  // The platform's screen may show anything now, as after another program drew on it.
+  // The platform's screen, its cursor and its colours may be anything now, as after another
+  // program drew on it.
   void Forget();
 
   // The update that makes the shown screen `wanted`, taken as shown from here on; none when it

@@ -370,11 +370,14 @@ void ScrollUp(Picture& picture, int rows, int columns, const Attribute& attribut
   std::fill(picture.cells.end() - shift, picture.cells.end(), Cell{' ', attribute});
   std::move(picture.known.begin() + shift, picture.known.end(), picture.known.begin());
   std::fill(picture.known.end() - shift, picture.known.end(), true);
+  std::move(picture.blanked.begin() + shift, picture.blanked.end(), picture.blanked.begin());
+  std::fill(picture.blanked.end() - shift, picture.blanked.end(), true);
 }
 
 void Clear(Picture& picture, const Attribute& attribute) {
   std::fill(picture.cells.begin(), picture.cells.end(), Cell{' ', attribute});
   std::fill(picture.known.begin(), picture.known.end(), true);
+  std::fill(picture.blanked.begin(), picture.blanked.end(), true);
   picture.all_known = true;
   picture.forgotten = false;
 }
@@ -384,6 +387,7 @@ void ApplyRuns(Picture& picture, const std::vector<CellRun>& runs, int columns) 
     const auto start = static_cast<std::ptrdiff_t>(CellIndex(run.start, columns));
     std::copy(run.cells.begin(), run.cells.end(), picture.cells.begin() + start);
     std::fill_n(picture.known.begin() + start, run.cells.size(), true);
+    std::fill_n(picture.blanked.begin() + start, run.cells.size(), run.erase);
   }
   if (!picture.all_known) {
     picture.all_known =
@@ -391,13 +395,25 @@ void ApplyRuns(Picture& picture, const std::vector<CellRun>& runs, int columns) 
   }
 }
 
+// A cell as the platform shows it, and whether its colours show for sure: a blank that a clear,
+// an erase or a scroll made may show the platform's default colours instead of its own.
+struct ShownCell {
+  Cell cell;
+  bool colours_sure = true;
+};
+
+ShownCell BlankedCell(const Cell& cell, const UpdatePrices& prices) {
+  return ShownCell{cell, prices.BlanksShowTheirColours() || cell.attribute == Attribute{}};
+}
+
 // The cell at `at` once `runs` are carried out over `before` (empty: not known).
-std::optional<Cell> CellAfter(std::optional<Cell> before, Position at,
-                              const std::vector<CellRun>& runs) {
+std::optional<ShownCell> CellAfter(std::optional<ShownCell> before, Position at,
+                                   const std::vector<CellRun>& runs, const UpdatePrices& prices) {
   for (const CellRun& run : runs) {
     const int offset = at.column - run.start.column;
     if (run.start.row == at.row && offset >= 0 && offset < static_cast<int>(run.cells.size())) {
-      before = run.cells[static_cast<std::size_t>(offset)];
+      const Cell& cell = run.cells[static_cast<std::size_t>(offset)];
+      before = run.erase ? BlankedCell(cell, prices) : ShownCell{cell};
     }
   }
   return before;
@@ -481,14 +497,17 @@ class UpdatePlanner {
   Way Repaint(const Picture& shown) const { return EndingOnCursor(shown, 0, true); }
 
   // Some terminals draw the cursor in the colours of the blank under it, so that blank shows its
-  // own: where the rest leaves it otherwise, it is written again after the rest or, where that
-  // costs less, before it. Either way the cursor ends on it.
+  // own: where the rest leaves it otherwise, or may, it is written again after the rest or, where
+  // that costs less, before it. Either way the cursor ends on it. A cursor right behind the text
+  // just written stands where the next key's echo goes: its blank is not written for colours it
+  // may lack, which would double every echo.
   Way EndingOnCursor(const Picture& from, int scrolled_rows, bool clear) const {
     const Position cursor = wanted_.Cursor();
     Way way = Planned(from, scrolled_rows, clear, false);
-    const std::optional<Cell> shown =
-        CellAfter(CursorCellBefore(from, clear), cursor, way.pieces.Runs());
-    if (!shown || *shown == wanted_.CellAt(cursor)) {
+    const std::optional<ShownCell> shown =
+        CellAfter(CursorCellBefore(from, clear), cursor, way.pieces.Runs(), prices_);
+    const bool colours_do = shown && (shown->colours_sure || FollowsLastText(way.pieces.Runs()));
+    if (!shown || (colours_do && shown->cell == wanted_.CellAt(cursor))) {
       way.pieces.End(cursor);
       return way;
     }
@@ -540,18 +559,31 @@ class UpdatePlanner {
     }
   }
 
+  bool FollowsLastText(const std::vector<CellRun>& runs) const {
+    if (runs.empty() || runs.back().erase) {
+      return false;
+    }
+    const CellRun& last = runs.back();
+    const Position cursor = wanted_.Cursor();
+    return cursor.row == last.start.row &&
+           cursor.column == last.start.column + static_cast<int>(last.cells.size());
+  }
+
   void AddCursorCell(Pieces& pieces) const {
     pieces.StartRun(wanted_.Cursor());
     pieces.Append(wanted_.CellAt(wanted_.Cursor()), true);
   }
 
   // What the platform shows under the cursor before the runs (empty: not known).
-  std::optional<Cell> CursorCellBefore(const Picture& from, bool clear) const {
+  std::optional<ShownCell> CursorCellBefore(const Picture& from, bool clear) const {
     if (clear) {
-      return Cell{' ', wanted_.ClearedAttribute()};
+      return BlankedCell(Cell{' ', wanted_.ClearedAttribute()}, prices_);
     }
     const std::size_t at = CellIndex(wanted_.Cursor(), wanted_.Columns());
-    return from.known[at] ? std::optional(from.cells[at]) : std::nullopt;
+    if (!from.known[at]) {
+      return std::nullopt;
+    }
+    return from.blanked[at] ? BlankedCell(from.cells[at], prices_) : ShownCell{from.cells[at]};
   }
 
   const ScreenModel& wanted_;

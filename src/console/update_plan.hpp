@@ -24,6 +24,9 @@ namespace console {
 struct Picture {
   std::vector<Cell> cells;  // row by row
   std::vector<bool> known;  // the platform shows `cells` there
+  // The cell's colours came from a clear, an erase or a scroll, not from a write of the cell
+  // (UpdatePrices::BlanksShowTheirColours).
+  std::vector<bool> blanked;
   bool all_known = false;
   // The platform may show anything, as after another program drew over it: the next update
   // draws every cell on a cleared screen.

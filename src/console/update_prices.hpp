@@ -35,6 +35,11 @@ class UpdatePrices {
   // Whether a blank's colour shows, so that every blank must be sent in its own: where later
   // text takes the colours of the cell it lands on, as on the PC's text screen.
   virtual bool BlankColourShows() const { return false; }
+
+  // Whether a cell that a clear, an erase or a scroll blanked shows the colours it was blanked in
+  // for sure, to a cursor drawn in its cell's colours as well. Terminals differ there: some give
+  // such a cell the colours in force, others their own default ones; both agree on the default.
+  virtual bool BlanksShowTheirColours() const { return true; }
 };
 
 }  // namespace console

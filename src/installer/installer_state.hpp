@@ -11,10 +11,6 @@ inline constexpr std::string_view ModuleExe = "\\QUIMBREL.EXE";
 inline constexpr std::string_view ListFileName = "3RDPARTY.DAT";
 // The module's name as the game shows it: each non-blank character behind a colour code.
 inline constexpr std::string_view CodedName = "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!";
-// Between the program file and the host directory in the module's program line.
-inline constexpr std::string_view EntrySeparator = " * ";
-// What ends each line of the game's list.
-inline constexpr std::string_view ListLineEnd = "\r\n";
 // The most characters an answer can have: what the console's line takes.
 inline constexpr std::size_t kMaxAnswerLength = 126;
 

@@ -7,6 +7,11 @@
 
 namespace installer {
 
+// Between the program file and the host directory in the module's program line.
+inline constexpr std::string_view EntrySeparator = " * ";
+// What ends each line of the game's list.
+inline constexpr std::string_view ListLineEnd = "\r\n";
+
 // One part of the module's entry in the game's list: one of the two answers, as typed, or a text
 // that stands in every entry.
 struct EntryPart {

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "installer/module_entry.hpp"
+
 namespace installer {
 namespace {
 

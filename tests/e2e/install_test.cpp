@@ -29,6 +29,7 @@
 
 #include "support/crash_states.hpp"
 #include "support/file_bytes.hpp"
+#include "support/holding_child.hpp"
 #include "support/later_output.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
@@ -44,6 +45,7 @@ using testing_support::CrashStates;
 using testing_support::ExpectedEntry;
 using testing_support::ExpectLaterOutputInOwnColours;
 using testing_support::ExpectSameModes;
+using testing_support::HoldingChild;
 using testing_support::HoldsStaleBytesPast;
 using testing_support::kMenuChoiceColour;
 using testing_support::kOldList;
@@ -58,7 +60,7 @@ using testing_support::ShowsMenuAboveReport;
 using testing_support::Widen;
 using testing_support::WriteBytes;
 
-constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
+constexpr int kYellow = testing_support::kYellow.terminal;
 constexpr int kKilled = 128 + SIGKILL;
 constexpr int kInterruptExitCode = 255;
 constexpr unsigned kNobody = 65534;
@@ -72,7 +74,7 @@ constexpr auto kLongWait = std::chrono::seconds(10);
 std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
 
 bool ShowsInstalled(const PtySession& session) {
-  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+  return session.RowText(16).substr(32, 9) == Widen(testing_support::kInstalled);
 }
 
 // Whether the program has ended, without collecting it: the session still reads
@@ -137,49 +139,16 @@ bool TakeLock(int fd, LockKind kind) {
   return fcntl(fd, F_SETLK, &whole) == 0;
 }
 
-// Another process that holds a lock of one kind on the whole list until it is let go.
-class LockHolder {
- public:
-  LockHolder(const fs::path& list, LockKind kind) {
-    int ready[2];
-    int release[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      const int fd = open(list.c_str(), O_RDWR);
-      if (fd < 0 || !TakeLock(fd, kind)) _exit(1);
-      (void)!write(ready[1], "!", 1);
-      char byte = 0;
-      (void)!read(release[0], &byte, 1);  // end of file once the test lets go
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_fd_ = release[1];
-    char byte = 0;
-    held_ = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-  }
-  ~LockHolder() { Release(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  bool held() const { return held_; }
-
-  void Release() {
-    if (release_fd_ < 0) return;
-    close(release_fd_);
-    release_fd_ = -1;
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_fd_ = -1;
-  bool held_ = false;
-};
+// The holder's side: takes a lock of one kind on the whole list, says so on `ready_fd`, and ends
+// at the end of file on `release_fd`.
+[[noreturn]] void HoldLock(const fs::path& list, LockKind kind, int ready_fd, int release_fd) {
+  const int fd = open(list.c_str(), O_RDWR);
+  if (fd < 0 || !TakeLock(fd, kind)) _exit(1);
+  (void)!write(ready_fd, "!", 1);
+  char byte = 0;
+  (void)!read(release_fd, &byte, 1);
+  _exit(0);
+}
 
 class InstallEndToEnd : public ::testing::Test {
  protected:
@@ -251,9 +220,9 @@ TEST_F(InstallEndToEnd, NotConfiguredSaysSoAndTouchesNothing) {
 
   session->Send("I");
 
-  ASSERT_TRUE(session->WaitForText(16, 23, U"Configure the damn thing first!"));
-  EXPECT_EQ(session->RowText(16), std::u32string(22, U' ') + U"Configure the damn thing first!" +
-                                      std::u32string(27, U' '));
+  ASSERT_TRUE(session->WaitForText(16, 23, Widen(testing_support::kRefusal)));
+  EXPECT_EQ(session->RowText(16),
+            std::u32string(22, U' ') + Widen(testing_support::kRefusal) + std::u32string(27, U' '));
   EXPECT_EQ(session->RowText(15), std::u32string(80, U' '));
   EXPECT_EQ(ColoursOf(*session, 16, 23, 53), Repeated(std::to_string(kYellow) + " ", 31));
   EXPECT_EQ(session->Cursor(), std::pair(1, 17));
@@ -810,7 +779,8 @@ class LockedList : public InstallEndToEnd, public ::testing::WithParamInterface<
 // once it is let go.
 TEST_P(LockedList, WaitsForItsHolderThenInstalls) {
   WriteBytes(List(), kOldList);
-  LockHolder holder(List(), GetParam());
+  const fs::path list = List();
+  HoldingChild holder([&](int ready, int release) { HoldLock(list, GetParam(), ready, release); });
   ASSERT_TRUE(holder.held());
   const auto session = Start();
   Configure(*session, directory_.string(), kModuleDir);

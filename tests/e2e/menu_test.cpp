@@ -19,6 +19,7 @@
 #include "support/later_output.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
 #include "support/terminal_modes.hpp"
 
 namespace {
@@ -31,6 +32,7 @@ using testing_support::PtySession;
 using testing_support::SessionOptions;
 using testing_support::ShowsMenu;
 using testing_support::ShowsMenuAbove;
+using testing_support::Widen;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
@@ -252,6 +254,8 @@ TEST_P(MenuJobStopTest, ContinueDrawsTheMenuAgainAndTakesKeysRaw) {
   ASSERT_TRUE(session_.WaitForStop());
   ExpectSameModes(session_.TerminalModes(),
                   GetParam().gives_modes_back ? session_.ModesAtStart() : raw);
+  // The shell's report and prompt in the terminal's own colours, not the menu's green.
+  if (GetParam().gives_modes_back) ExpectLaterOutputInOwnColours(session_);
   session_.SetTerminalModes(session_.ModesAtStart());
   session_.DrawOnScreen(kShellOutput);
   ASSERT_FALSE(ShowsMenu(session_));
@@ -336,7 +340,7 @@ void ConfigureAMissingGameDirectoryAndInstall(PtySession& session) {
   session.Send("/nonexistent/quimbrel-game\r");
   ASSERT_TRUE(session.WaitForText(10, 1, U"Enter the directory that The Quimbrel"));
   session.Send("/tmp\r");
-  ASSERT_TRUE(session.WaitForText(12, 1, U"Are both of these correct?"));
+  ASSERT_TRUE(session.WaitForText(12, 1, Widen(testing_support::kConfirmQuestion)));
   session.Send("y");
   ASSERT_TRUE(session.WaitFor(ShowsMenu));
   session.Send("i");

@@ -16,26 +16,26 @@
 #include "support/count_occurrences.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
+#include "support/screen_texts.hpp"
 
 namespace {
 
 using testing_support::CountOccurrences;
 using testing_support::PtySession;
 using testing_support::ShowsMenu;
+using testing_support::Widen;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kDefaultColour = -1;
-// Colours as the terminal's palette numbers them: bright magenta (SGR 95) and bright yellow (93).
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 11;
+constexpr int kLightMagenta = testing_support::kLightMagenta.terminal;
+constexpr int kYellow = testing_support::kConfigureColour.terminal;
 
-constexpr std::u32string_view kHostPrompt =
-    U"Enter the directory that your VURN game resides in (don't include the '\\')";
-constexpr std::u32string_view kModulePrompt =
-    U"Enter the directory that The Quimbrel resides in (don't include the '\\')";
-constexpr std::u32string_view kQuestion = U"Are both of these correct?";
-constexpr std::string_view kQuestionBytes = "Are both of these correct?";
+const std::u32string kHostPrompt = Widen(testing_support::kHostPrompt);
+const std::u32string kModulePrompt = Widen(testing_support::kModulePrompt);
+const std::u32string kQuestion = Widen(testing_support::kConfirmQuestion);
+constexpr std::string_view kQuestionBytes = testing_support::kConfirmQuestion;
 
 constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kEsc = "\x1b";
@@ -46,15 +46,6 @@ constexpr std::string_view kF1 = "\x1bOP";           // ';'
 constexpr std::string_view kShiftF6 = "\x1b[17;2~";  // 'Y'
 constexpr std::string_view kPgDn = "\x1b[6~";        // 'Q'
 constexpr std::string_view kAlt2 = "\x1b\x32";       // Esc and the digit; 'y'
-
-// ASCII as the screen shows it.
-std::u32string Widen(std::string_view ascii) {
-  std::u32string wide;
-  for (const char c : ascii) {
-    wide += static_cast<char32_t>(static_cast<unsigned char>(c));
-  }
-  return wide;
-}
 
 std::string Join(std::initializer_list<std::string_view> pieces) {
   std::string joined;
@@ -129,15 +120,13 @@ bool ExpectShown(PtySession& session, const Screen& screen) {
 int EndColumn(std::u32string_view text) { return 1 + static_cast<int>(text.size()); }
 
 Screen HostQuestion(std::u32string_view echo) {
-  return {{{8, 1, std::u32string(kHostPrompt)}, {9, 1, std::u32string(echo)}},
-          {EndColumn(echo), 9},
-          kYellow};
+  return {{{8, 1, kHostPrompt}, {9, 1, std::u32string(echo)}}, {EndColumn(echo), 9}, kYellow};
 }
 
 Screen ModuleQuestion(std::u32string_view host_echo, std::u32string_view echo) {
-  return {{{8, 1, std::u32string(kHostPrompt)},
+  return {{{8, 1, kHostPrompt},
            {9, 1, std::u32string(host_echo)},
-           {10, 1, std::u32string(kModulePrompt)},
+           {10, 1, kModulePrompt},
            {11, 1, std::u32string(echo)}},
           {EndColumn(echo), 11},
           kYellow};
@@ -152,20 +141,16 @@ std::u32string ModuleLine(std::u32string_view module) {
 }
 
 Screen Confirmation(std::u32string_view host, std::u32string_view module) {
-  return {{{8, 1, HostLine(host)}, {10, 1, ModuleLine(module)}, {12, 1, std::u32string(kQuestion)}},
-          {1, 13},
-          kYellow};
+  return {
+      {{8, 1, HostLine(host)}, {10, 1, ModuleLine(module)}, {12, 1, kQuestion}}, {1, 13}, kYellow};
 }
 
 Screen Instructions() {
-  return {{{7, 5, U"Sorry this is a registered only feature!  Just kidding!  Actually there"},
-           {8, 5, U"isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
-           {9, 5, U"3rdparty.dat in your favorite text editor.  Look for the line that has"},
-           {10, 5, U"`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
-           {11, 5, U"directly above it, save and exit."},
-           {13, 5, U"Got it?"}},
-          {1, 14},
-          kLightMagenta};
+  Screen screen{{}, {1, testing_support::kRemovalCursorRow}, kLightMagenta};
+  for (const testing_support::ScreenLine& line : testing_support::kRemovalScreen) {
+    screen.lines.push_back({line.row, line.column, Widen(line.text)});
+  }
+  return screen;
 }
 
 // A key as the terminal sends it, named for the test's title.
@@ -260,21 +245,20 @@ TEST_F(ConfigureScreenEndToEnd, LongAnswersWrapAndTheNextTextCoversTheOverflowAt
   const std::u32string wide_module = Widen(module);
 
   session_.Send(host);
-  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
-                                      {9, 1, wide_host.substr(0, 80)},
-                                      {10, 1, wide_host.substr(80)}},
-                                     {47, 10},
-                                     kYellow}));
+  ASSERT_TRUE(ExpectShown(
+      session_,
+      {{{8, 1, kHostPrompt}, {9, 1, wide_host.substr(0, 80)}, {10, 1, wide_host.substr(80)}},
+       {47, 10},
+       kYellow}));
   session_.Send(kEnter);
-  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
-                                      {9, 1, wide_host.substr(0, 80)},
-                                      {10, 1, std::u32string(kModulePrompt)}},
-                                     {1, 11},
-                                     kYellow}));
+  ASSERT_TRUE(ExpectShown(
+      session_, {{{8, 1, kHostPrompt}, {9, 1, wide_host.substr(0, 80)}, {10, 1, kModulePrompt}},
+                 {1, 11},
+                 kYellow}));
   session_.Send(module);
-  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, std::u32string(kHostPrompt)},
+  ASSERT_TRUE(ExpectShown(session_, {{{8, 1, kHostPrompt},
                                       {9, 1, wide_host.substr(0, 80)},
-                                      {10, 1, std::u32string(kModulePrompt)},
+                                      {10, 1, kModulePrompt},
                                       {11, 1, wide_module.substr(0, 80)},
                                       {12, 1, wide_module.substr(80)}},
                                      {47, 12},
@@ -288,7 +272,7 @@ TEST_F(ConfigureScreenEndToEnd, LongAnswersWrapAndTheNextTextCoversTheOverflowAt
                                       {9, 1, host_line.substr(80, 80)},
                                       {10, 1, module_line.substr(0, 80)},
                                       {11, 1, module_line.substr(80, 80)},
-                                      {12, 1, std::u32string(kQuestion)}},
+                                      {12, 1, kQuestion}},
                                      {1, 13},
                                      kYellow}));
   EXPECT_TRUE(Confirm());
@@ -433,7 +417,7 @@ int ColourBeforeClear(const std::string& bytes) {
 // like the cell under it show it.
 TEST_F(RemovalScreenEndToEnd, IsClearedInTheColourInForceAfterTheRefusal) {
   session_.Send("\x1b[5~");  // PgUp: I
-  ASSERT_TRUE(session_.WaitForText(16, 23, U"Configure the damn thing first!"));
+  ASSERT_TRUE(session_.WaitForText(16, 23, Widen(testing_support::kRefusal)));
   ASSERT_TRUE(session_.WaitFor(ShowsMenu, std::chrono::seconds(5)));
   const std::size_t sent = session_.Output().size();
   ASSERT_TRUE(Choose("U", Instructions()));

@@ -14,19 +14,21 @@
 #include "support/file_bytes.hpp"
 #include "support/menu_screen.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_steps.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::kMenuLines;
-using testing_support::MenuLine;
+using testing_support::kMenuScreen;
 using testing_support::PtySession;
+using testing_support::ScreenLine;
 using testing_support::SessionOptions;
+using testing_support::Widen;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 15;
 constexpr int kInterruptExitCode = 255;
-constexpr int kYellow = 11;  // bright yellow as the terminal's palette numbers it (SGR 93)
+constexpr int kYellow = testing_support::kYellow.terminal;
 
 // The menu moved up by `scrolled` rows with `below` from `below_column` on the row above the
 // bottom one, where a line written on the bottom row ends up once its line end has scrolled;
@@ -38,8 +40,8 @@ bool ShowsScrolledMenu(const PtySession& session, int scrolled, std::u32string_v
     rows[static_cast<std::size_t>(row)].replace(static_cast<std::size_t>(column - 1), text.size(),
                                                 text);
   };
-  for (const MenuLine& line : kMenuLines) {
-    if (line.row - scrolled >= 1) put(line.row - scrolled, line.column, line.text);
+  for (const ScreenLine& line : kMenuScreen) {
+    if (line.row - scrolled >= 1) put(line.row - scrolled, line.column, Widen(line.text));
   }
   put(kRows - 1, below_column, below);
   for (int row = 1; row <= kRows; ++row) {
@@ -79,11 +81,13 @@ class ShortTerminal : public ::testing::Test {
     session_->Send("C");
     ASSERT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"VURN"); }));
     session_->Send(directory_.string() + "\r");
-    ASSERT_TRUE(
-        session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"resides"); }));
+    ASSERT_TRUE(session_->WaitFor([](const PtySession& s) {
+      return ShowsAnywhere(s, Widen(testing_support::kModulePrompt));
+    }));
     session_->Send("D:\\ADDON\r");
-    ASSERT_TRUE(
-        session_->WaitFor([](const PtySession& s) { return ShowsAnywhere(s, U"correct?"); }));
+    ASSERT_TRUE(session_->WaitFor([](const PtySession& s) {
+      return ShowsAnywhere(s, Widen(testing_support::kConfirmQuestion));
+    }));
     session_->Send("Y");
     ASSERT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); }));
   }
@@ -98,7 +102,8 @@ TEST_F(ShortTerminal, RefusalScrollsTheMenuUpTwice) {
   session_->Send("I");
 
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) {
-    return ShowsScrolledMenu(s, 2, U"Configure the damn thing first!", 23);
+    return ShowsScrolledMenu(s, 2, Widen(testing_support::kRefusal),
+                             testing_support::kRefusalColumn);
   }));
   EXPECT_EQ(session_->Cell(1, kRows).foreground, kYellow);
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); },
@@ -113,8 +118,9 @@ TEST_F(ShortTerminal, InstalledIsWrittenAtTheCursorAndScrolls) {
 
   session_->Send("I");
 
-  EXPECT_TRUE(
-      session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 1, U"INSTALLED"); }));
+  EXPECT_TRUE(session_->WaitFor([](const PtySession& s) {
+    return ShowsScrolledMenu(s, 1, Widen(testing_support::kInstalled));
+  }));
   EXPECT_TRUE(session_->WaitFor([](const PtySession& s) { return ShowsScrolledMenu(s, 0); },
                                 std::chrono::seconds(5)));
   session_->Send("Q");

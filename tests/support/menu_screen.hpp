@@ -1,35 +1,26 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "support/pty_session.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 
-// The colour of the menu's choices, in which the program goes on writing below them.
-inline constexpr int kMenuChoiceColour = 2;
-
-struct MenuLine {
-  int row;
-  int column;
-  int colour;  // the palette index the terminal shows
-  std::u32string_view text;
-};
-
-inline constexpr std::array<MenuLine, 6> kMenuLines{{
-    {8, 23, 5, U"The Quimbrel Manipulation Menu"},
-    {9, 22, 10, U"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, kMenuChoiceColour, U"(C) Configure"},
-    {12, 31, kMenuChoiceColour, U"(I) Install"},
-    {13, 31, kMenuChoiceColour, U"(U) Uninstall"},
-    {14, 31, kMenuChoiceColour, U"(Q) Quit"},
-}};
+// The colour of the menu's choices as the terminal shows it, in which the program goes on writing
+// below them.
+inline constexpr int kMenuChoiceColour = kMenuChoices.terminal;
 
 // The main menu alone on the screen: every row of text, every cell of the menu's lines in its
 // colour on the terminal's default background and not blinking, blanks elsewhere, and the cursor
 // at the start of row 15.
 bool ShowsMenu(const PtySession& session);
+
+// The same, drawn on black, as on a terminal whose own background is light.
+bool ShowsMenuOnBlack(const PtySession& session);
+
+// Every cell of the screen has the black background.
+bool ShowsAllOnBlack(const PtySession& session);
 
 // The menu with one line written at its cursor and ended by a line end (the break's caret and C,
 // a report): the menu as above, that line on row 15, and the cursor at the start of row 16.

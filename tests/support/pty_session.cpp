@@ -54,9 +54,11 @@ struct PtySession::Impl {
   termios start_modes{};
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
+  FarEndAnswers far_end;
   std::string output;
 
-  explicit Impl(SessionOptions session_options) : options(std::move(session_options)) {
+  Impl(SessionOptions session_options, FarEnd far_end_kind)
+      : options(std::move(session_options)), far_end(std::move(far_end_kind)) {
     if (options.argv.empty()) options.argv = ProgramUnderTest();
     try {
       OpenEmulator();
@@ -111,7 +113,9 @@ struct PtySession::Impl {
 
   void Feed(std::string_view bytes) {
     output.append(bytes);
-    vterm_input_write(vt, bytes.data(), bytes.size());
+    const Heard heard = far_end.Hear(bytes);
+    vterm_input_write(vt, heard.shown.data(), heard.shown.size());
+    WriteToMaster(heard.answers);
   }
 
   // Waits up to `timeout` for output and takes what is there; false when nothing came.
@@ -169,8 +173,8 @@ struct PtySession::Impl {
   }
 };
 
-PtySession::PtySession(SessionOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {}
+PtySession::PtySession(SessionOptions options, FarEnd far_end)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(far_end))) {}
 
 PtySession::~PtySession() = default;
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/far_end.hpp"
 #include "support/pty_launch.hpp"
 
 namespace testing_support {
@@ -28,11 +29,13 @@ struct ScreenCell {
 std::vector<std::string> ProgramUnderTest();
 
 // Runs a program on a fresh pseudo-terminal and keeps an emulated screen of everything it writes.
+// The questions for the background colour and the device attributes are answered as `far_end`
+// would answer them; any other is answered by the emulator.
 class PtySession {
  public:
   // Throws std::runtime_error naming the step and the system's reason when the program cannot be
   // started at all (a chdir, the change of user or the exec failed).
-  explicit PtySession(SessionOptions options = {});
+  explicit PtySession(SessionOptions options = {}, FarEnd far_end = kAttributesOnlyTerminal);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

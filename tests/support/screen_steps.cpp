@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/menu_screen.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 
@@ -19,11 +20,12 @@ bool Shows(const PtySession& session, std::u32string_view text) {
 
 void Configure(PtySession& session, std::string_view host, std::string_view module) {
   session.Send("C");
-  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"VURN game"); }));
+  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, Widen(kHostPrompt)); }));
   session.Send(std::string(host) + "\r");
-  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"Quimbrel resides"); }));
+  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, Widen(kModulePrompt)); }));
   session.Send(std::string(module) + "\r");
-  ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return Shows(s, U"correct?"); }));
+  ASSERT_TRUE(
+      session.WaitFor([](const PtySession& s) { return Shows(s, Widen(kConfirmQuestion)); }));
   session.Send("y");
   ASSERT_TRUE(session.WaitFor(ShowsMenu));
 }

@@ -179,12 +179,17 @@ void AppendColourChange(std::string& out, const Attribute& from, const Attribute
   out += 'm';
 }
 
+std::string_view ResetFor(Backdrop backdrop) {
+  return backdrop == Backdrop::kBlack ? kResetColoursOnBlack : kResetColours;
+}
+
 }  // namespace
 
-std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to) {
+std::string ColourChange(const std::optional<Attribute>& from, const Attribute& to,
+                         Backdrop backdrop) {
   std::string change;
   if (!from) {
-    change += kResetColours;
+    change += ResetFor(backdrop);
   }
   AppendColourChange(change, from.value_or(Attribute{}), to);
   return change;
@@ -251,10 +256,11 @@ void AnsiEmitter::MoveCursor(Position to) {
 
 std::string AnsiEmitter::TakeOutput() { return std::exchange(out_, {}); }
 
-// Whatever colours an earlier program left in force are dropped before anything is drawn.
+// Whatever colours an earlier program left in force are dropped before anything is drawn; on a
+// black backdrop every later change keeps the background, since none of them resets it.
 void AnsiEmitter::EnsureKnownColours() {
   if (!shown_attribute_) {
-    out_ += kResetColours;
+    out_ += ResetFor(backdrop_);
     shown_attribute_ = Attribute{};
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "console/code_page_437.hpp"
 #include "console/posix/key_decoder.hpp"
@@ -10,11 +11,14 @@
 namespace console {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 bool IsPlain(const Cell& cell) { return IsPlainAscii(cell.character); }
 
 }  // namespace
 
-// The terminal cannot tell its cursor position or colours: the emitter starts knowing neither.
+// The terminal cannot tell its cursor position: the emitter starts knowing neither it nor the
+// colours in force.
 std::optional<PortFailure> AnsiPort::Open() {
   try {
     terminal_.Open();
@@ -22,12 +26,46 @@ std::optional<PortFailure> AnsiPort::Open() {
     return PortFailureOf(error);
   }
   const ScreenSize size = terminal_.Size();
-  const int columns = size.columns > 0 ? size.columns : ScreenSize{}.columns;
-  emitter_ = AnsiEmitter(columns);
-  prices_ = AnsiPrices(columns);
+  columns_ = size.columns > 0 ? size.columns : ScreenSize{}.columns;
   rows_ = size.rows > 0 ? size.rows : ScreenSize{}.rows;
+  DrawOn(Backdrop::kTerminals);
   input_.clear();
+  keys_.clear();
+  AskForBackground();
   return std::nullopt;
+}
+
+// Keys typed meanwhile are kept in order for the first reads. The wait ends at the device
+// attributes, which come after the colour's answer; a terminal that knows no colour question
+// answers only them.
+void AnsiPort::AskForBackground() {
+  std::string questions(kBackgroundQuestion);
+  questions += kDeviceAttributesQuestion;
+  if (!terminal_.Write(questions)) {
+    return;
+  }
+  const Clock::time_point deadline = Clock::now() + kAnswerWait;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      return;
+    }
+    ReadResult read = terminal_.Read(left);
+    if (read.status != ReadStatus::kBytes) {
+      return;
+    }
+    input_ += read.bytes;
+    if (Decode(false).device_attributes) {
+      return;
+    }
+  }
+}
+
+// The emitter and the prices start afresh on `backdrop`: no colour in force is known.
+void AnsiPort::DrawOn(Backdrop backdrop) {
+  backdrop_ = backdrop;
+  emitter_ = AnsiEmitter(columns_, backdrop);
+  prices_ = AnsiPrices(columns_, backdrop);
 }
 
 bool AnsiPort::Show(const ScreenUpdate& update) {
@@ -78,42 +116,53 @@ void AnsiPort::PutRun(const CellRun& run) {
 }
 
 // Waits without end for bytes, and only as long as the start of a key sequence may wait for the
-// rest of it; a stop and continue leave the terminal's screen and colours unknown.
+// rest of it; a stop and continue leave the terminal's screen and colours unknown. A light
+// background told after the start's wait turns the screen black from now on: it is shown whole
+// again, and the keys decoded with the answer wait for the next read.
 KeyInput AnsiPort::ReadKeys() {
-  KeyInput result;
-  while (result.keys.empty()) {
+  while (keys_.empty()) {
     const bool sequence_started = !input_.empty();
     ReadResult read =
         terminal_.Read(sequence_started ? std::optional(kSequenceTimeout) : std::nullopt);
     switch (read.status) {
       case ReadStatus::kBytes:
-        input_ += read.bytes;
-        Decode(result, false);
-        break;
       case ReadStatus::kTimeout:
-        Decode(result, true);
+        input_ += read.bytes;
+        if (Decode(read.status == ReadStatus::kTimeout).turned_black) {
+          return KeyInput{InputStatus::kResumed, {}};
+        }
         break;
       case ReadStatus::kInterrupted:
         return KeyInput{InputStatus::kInterrupted, {}};
       case ReadStatus::kResumed:
-        emitter_ = AnsiEmitter(emitter_.Columns());
+        DrawOn(backdrop_);
         return KeyInput{InputStatus::kResumed, {}};
       case ReadStatus::kClosed:
         return KeyInput{InputStatus::kClosed, {}};
     }
   }
-  result.status = InputStatus::kKeys;
-  return result;
+  return KeyInput{InputStatus::kKeys, std::exchange(keys_, {})};
 }
 
-void AnsiPort::Decode(KeyInput& result, bool settle) {
+AnsiPort::Heard AnsiPort::Decode(bool settle) {
   const DecodeResult decoded = DecodeKeys(input_, settle);
   input_.erase(0, decoded.consumed);
-  result.keys.insert(result.keys.end(), decoded.keys.begin(), decoded.keys.end());
+  keys_.insert(keys_.end(), decoded.keys.begin(), decoded.keys.end());
+  Heard heard;
+  for (const TerminalAnswer answer : decoded.answers) {
+    if (answer == TerminalAnswer::kDeviceAttributes) {
+      heard.device_attributes = true;
+    } else if (answer == TerminalAnswer::kLightBackground && backdrop_ != Backdrop::kBlack) {
+      DrawOn(Backdrop::kBlack);
+      heard.turned_black = true;
+    }
+  }
+  return heard;
 }
 
 void AnsiPort::DiscardInput() {
   input_.clear();
+  keys_.clear();
   terminal_.DiscardInput();
 }
 

@@ -17,7 +17,7 @@ int AnsiPrices::Move(const std::optional<Position>& from, Position to) const {
 }
 
 int AnsiPrices::Colour(const std::optional<Attribute>& from, const Attribute& to) const {
-  return static_cast<int>(ColourChange(from, to).size());
+  return static_cast<int>(ColourChange(from, to, backdrop_).size());
 }
 
 int AnsiPrices::Character(std::uint8_t character) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/posix/ansi_emitter.hpp"
 #include "console/update_prices.hpp"
 
 namespace console {
@@ -9,7 +10,8 @@ namespace console {
 // between: Erase Character is not in every terminal.
 class AnsiPrices final : public UpdatePrices {
  public:
-  explicit AnsiPrices(int columns) : columns_(columns) {}
+  explicit AnsiPrices(int columns, Backdrop backdrop = Backdrop::kTerminals)
+      : columns_(columns), backdrop_(backdrop) {}
 
   int Move(const std::optional<Position>& from, Position to) const override;
   int Colour(const std::optional<Attribute>& from, const Attribute& to) const override;
@@ -19,6 +21,7 @@ class AnsiPrices final : public UpdatePrices {
   Position CursorForErase(Position first, int count) const override;
   int Clear() const override;
   int Scroll(int rows) const override { return rows; }  // a line feed each
+  bool BlanksShowTheirColours() const override { return false; }
 
  private:
   bool ReachesRowEnd(Position first, int count) const {
@@ -26,6 +29,7 @@ class AnsiPrices final : public UpdatePrices {
   }
 
   int columns_;
+  Backdrop backdrop_;
 };
 
 }  // namespace console

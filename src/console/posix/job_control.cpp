@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "console/posix/pen_reset.hpp"
 #include "console/posix/signal_dispositions.hpp"
 #include "console/posix/terminal_guard.hpp"
 #include "console/posix/waking_byte.hpp"
@@ -21,9 +22,12 @@ bool g_followed = false;
 // SIGSTOP, not SIGTSTP once more: the kernel drops a SIGTSTP to a process group that no shell
 // watches over (a program started as its terminal's session leader), and whoever sent this stop
 // asked for it on purpose. SIGCONT is blocked here, so an early continue cannot make the keys raw
-// again before the stop.
+// again before the stop. The terminal's own colours come back first, so that the shell's words and
+// what is typed there are not in the installer's colours (nor on its black); the whole screen is
+// drawn anew on the continue.
 void StopWithModesBack(int) {
   const int saved_errno = errno;
+  ResetTerminalPen();
   RestoreTerminalModes();
   raise(SIGSTOP);
   errno = saved_errno;

@@ -7,6 +7,7 @@
 
 #include "console/code_page_437.hpp"
 #include "console/control_bytes.hpp"
+#include "console/posix/terminal_answers.hpp"
 
 namespace console {
 namespace {
@@ -52,6 +53,7 @@ struct Sequence {
   Kind kind;
   std::size_t length;
   std::optional<KeyPress> press;
+  std::optional<TerminalAnswer> answer = {};
 };
 
 Sequence Complete(std::size_t length, std::optional<KeyPress> press) {
@@ -277,6 +279,12 @@ std::optional<KeyPress> CsiKey(std::string_view parameter_text, std::string_view
   return LetterKey(kCsiFinals, parameter_text, final_byte);
 }
 
+// The terminal's answer to CSI c: CSI ? and its attributes, then "c".
+bool IsDeviceAttributes(std::string_view parameter_text, std::string_view intermediates,
+                        std::uint8_t final_byte) {
+  return final_byte == 'c' && intermediates.empty() && parameter_text.starts_with('?');
+}
+
 // Where the parameter bytes that follow a sequence's introducer end.
 std::size_t ParametersEnd(std::string_view sequence) {
   std::size_t end = 1;
@@ -304,9 +312,12 @@ Sequence ParseCsi(std::string_view sequence) {
   if (!rxvt_shift && !IsFinalByte(final_byte)) {
     return Broken(end);
   }
-  return Complete(end + 1,
-                  CsiKey(sequence.substr(1, parameters_end - 1),
-                         sequence.substr(parameters_end, end - parameters_end), final_byte));
+  const std::string_view parameter_text = sequence.substr(1, parameters_end - 1);
+  const std::string_view intermediates = sequence.substr(parameters_end, end - parameters_end);
+  if (IsDeviceAttributes(parameter_text, intermediates, final_byte)) {
+    return Sequence{Sequence::Kind::kComplete, end + 1, {}, TerminalAnswer::kDeviceAttributes};
+  }
+  return Complete(end + 1, CsiKey(parameter_text, intermediates, final_byte));
 }
 
 // The Linux console's F1 to F5: CSI "[" and a letter.
@@ -352,10 +363,11 @@ Sequence ParseSequence(std::string_view sequence) {
 
 // ---- Steps of the decoder ------------------------------------------------------------------
 
-// One step consumes `length` bytes and gives at most one key.
+// One step consumes `length` bytes and gives at most one key or one answer of the terminal.
 struct Step {
   std::size_t length;
   std::optional<PcKey> key;
+  std::optional<TerminalAnswer> answer = {};
 };
 
 // Esc and an introducer with nothing after it that continues a sequence was Alt with "[" or
@@ -375,7 +387,7 @@ std::optional<Step> DecodeSequence(std::string_view bytes, std::size_t escapes, 
   const bool introducer_only = parsed.length <= 1;
   if (parsed.kind == Sequence::Kind::kComplete) {
     if (!parsed.press) {
-      return Step{escapes + parsed.length, std::nullopt};
+      return Step{escapes + parsed.length, std::nullopt, parsed.answer};
     }
     return Step{
         escapes + parsed.length,
@@ -409,6 +421,32 @@ std::optional<Step> DecodeDoubleEscape(std::string_view bytes, bool settle) {
   return Step{1, kEscapeKey};
 }
 
+// The terminal's answer to the colour question. Esc and "]" alone, or before a byte that cannot
+// continue the answer, were Alt with "]". It is looked at only as far as an unfinished sequence is
+// held, so that an answer too long to be held is dropped there however its bytes were split.
+std::optional<Step> DecodeOsc(std::string_view bytes, bool settle) {
+  const OscAnswer parsed = ParseOscAnswer(bytes.substr(1, kMaxSequenceLength + 1));
+  const bool introducer_only = parsed.length <= 1;
+  switch (parsed.kind) {
+    case OscAnswer::Kind::kComplete:
+      return Step{1 + parsed.length, std::nullopt, parsed.answer};
+    case OscAnswer::Kind::kIncomplete:
+      if (!settle && parsed.length <= kMaxSequenceLength) {
+        return std::nullopt;
+      }
+      if (!settle || !introducer_only) {
+        return Step{1 + parsed.length, std::nullopt};
+      }
+      break;
+    case OscAnswer::Kind::kBroken:
+      if (!introducer_only) {
+        return Step{1 + parsed.length, std::nullopt};
+      }
+      break;
+  }
+  return Step{2, AltCodeOf(ByteAt(bytes, 1))};
+}
+
 // Esc alone is the Esc key once its wait has passed; Esc with a sequence is that key; Esc with
 // another byte is Alt with that key. Esc with a non-ASCII character is dropped and the character
 // stands as typed, since the PC has no Alt code for it.
@@ -419,6 +457,9 @@ std::optional<Step> DecodeEscape(std::string_view bytes, bool settle) {
   const std::uint8_t next = ByteAt(bytes, 1);
   if (IsIntroducer(next)) {
     return DecodeSequence(bytes, 1, settle);
+  }
+  if (next == ']') {
+    return DecodeOsc(bytes, settle);
   }
   if (next == kEscape) {
     return DecodeDoubleEscape(bytes, settle);
@@ -508,6 +549,9 @@ DecodeResult DecodeKeys(std::string_view input, bool settle) {
     }
     if (step->key) {
       result.keys.push_back(*step->key);
+    }
+    if (step->answer) {
+      result.answers.push_back(*step->answer);
     }
     result.consumed += step->length;
   }

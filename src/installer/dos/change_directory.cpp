@@ -1,7 +1,6 @@
 #include "installer/change_directory.hpp"
 
 #include <cstdint>
-#include <string_view>
 
 #include "runtime/dos/current_directories.hpp"
 #include "runtime/dos/dos_call.hpp"
@@ -9,8 +8,6 @@
 
 namespace installer {
 namespace {
-
-constexpr std::size_t kCountedCharacters = 127;  // what DOS's command line could ever hand on
 
 int DriveNumber(char letter) {
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
@@ -40,15 +37,14 @@ std::optional<FileFault> ChangeDrive(char letter) {
 }  // namespace
 
 std::optional<FileFault> ChangeDirectory(const std::string& directory) {
-  const std::string text = directory.substr(0, kCountedCharacters);
-  if (text.empty()) return std::nullopt;
-  if (text.size() >= 2 && text[1] == ':') {
-    if (std::optional<FileFault> fault = ChangeDrive(text[0])) return fault;
-    if (text.size() == 2) return std::nullopt;
+  if (directory.empty()) return std::nullopt;
+  if (directory.size() >= 2 && directory[1] == ':') {
+    if (std::optional<FileFault> fault = ChangeDrive(directory[0])) return fault;
+    if (directory.size() == 2) return std::nullopt;
   }
   // A drive made current above stays current when this fails.
   dos::Registers call = dos::Request(dos::DosService::kChangeDirectory);
-  call.dx = dos::OffsetOf(text.c_str());
+  call.dx = dos::OffsetOf(directory.c_str());
   return FaultFromError(dos::CallDos(call), FileOperation::kChangeDirectory,
                         StopPlace::kChangeDirectory);
 }

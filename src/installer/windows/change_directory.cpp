@@ -3,17 +3,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string_view>
 
 #include "installer/windows/wide_name.hpp"
 
 namespace installer {
 namespace {
-
-// Only the first 127 characters name the directory, as the PC installer counted them. An answer
-// is at most 126 characters long and always counts whole; the cut only holds a longer text to the
-// same rule.
-constexpr std::size_t kCountedCharacters = 127;
 
 std::optional<wchar_t> DriveLetter(char character) {
   if (character >= 'A' && character <= 'Z') return static_cast<wchar_t>(character);
@@ -99,15 +93,14 @@ std::optional<FileFault> ChangeDrive(char character) {
 }  // namespace
 
 std::optional<FileFault> ChangeDirectory(const std::string& directory) {
-  const std::string_view text = std::string_view(directory).substr(0, kCountedCharacters);
-  if (text.empty()) return std::nullopt;
+  if (directory.empty()) return std::nullopt;
   RememberCurrentDirectory();
-  if (text.size() >= 2 && text[1] == ':') {
-    if (std::optional<FileFault> fault = ChangeDrive(text[0])) return fault;
-    if (text.size() == 2) return std::nullopt;
+  if (directory.size() >= 2 && directory[1] == ':') {
+    if (std::optional<FileFault> fault = ChangeDrive(directory[0])) return fault;
+    if (directory.size() == 2) return std::nullopt;
   }
   // A drive made current above stays current when this fails.
-  if (!SetCurrentDirectoryW(WideName(text).c_str())) {
+  if (!SetCurrentDirectoryW(WideName(directory).c_str())) {
     return FaultFromError(static_cast<int>(GetLastError()), FileOperation::kChangeDirectory,
                           StopPlace::kChangeDirectory);
   }

@@ -4,29 +4,14 @@
 #include <array>
 #include <cstdio>
 
+#include "support/screen_texts.hpp"
+
 namespace testing_support {
 namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr int kMenuCursorRow = 15;
 constexpr std::size_t kMostMismatches = 6;
-
-struct MenuLine {
-  int row;
-  int column;
-  int colour;
-  std::string_view text;
-};
-
-constexpr std::array<MenuLine, 6> kMenuLines{{
-    {8, 23, 5, "The Quimbrel Manipulation Menu"},
-    {9, 22, 10, "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, 2, "(C) Configure"},
-    {12, 31, 2, "(I) Install"},
-    {13, 31, 2, "(U) Uninstall"},
-    {14, 31, 2, "(Q) Quit"},
-}};
 
 std::string ExpectedRow(const ExpectedScreen& expected, int row) {
   std::string text(kColumns, ' ');
@@ -152,14 +137,13 @@ std::string VideoMemoryMismatch(std::string_view video, const ExpectedScreen& ex
 
 ExpectedScreen MenuScreen(int background, int (*shown)(int colour), std::string_view line_below) {
   ExpectedScreen menu;
-  for (const MenuLine& line : kMenuLines) {
-    menu.texts.push_back({line.row, line.column, shown(line.colour), std::string(line.text)});
+  for (const ScreenLine& line : kMenuScreen) {
+    menu.texts.push_back({line.row, line.column, shown(line.colour.pc), std::string(line.text)});
   }
   menu.background = background;
   menu.cursor_row = kMenuCursorRow;
   if (!line_below.empty()) {
-    menu.texts.push_back(
-        {kMenuCursorRow, 1, shown(kMenuLines.back().colour), std::string(line_below)});
+    menu.texts.push_back({kMenuCursorRow, 1, shown(kMenuChoices.pc), std::string(line_below)});
     menu.cursor_row = kMenuCursorRow + 1;
   }
   return menu;

@@ -29,6 +29,7 @@
 #include "e2e/dos/glyph_atlas.hpp"
 #include "support/file_bytes.hpp"
 #include "support/private_display.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 namespace {
@@ -51,19 +52,17 @@ constexpr std::string_view kStateAfter = "C:\\STATE.COM >C:\\STATE2.TXT";
 constexpr std::string_view kVideoDump = "C:\\VIDEO.COM";
 constexpr std::size_t kVectors = 256;
 constexpr std::size_t kGraphicsFontVector = 0x43;
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
+constexpr int kBlack = testing_support::kBlack.pc;
+constexpr int kBlue = testing_support::kBlue.pc;
+constexpr int kGreen = testing_support::kGreen.pc;
+constexpr int kLightMagenta = testing_support::kLightMagenta.pc;
+constexpr int kYellow = testing_support::kConfigureColour.pc;
+constexpr int kLightGrey = testing_support::kLightGrey.pc;
+constexpr int kWhite = testing_support::kWhite.pc;
 constexpr int kIntensity = 8;
 
-constexpr std::string_view kHostPrompt =
-    "Enter the directory that your VURN game resides in (don't include the '\\')";
-constexpr std::string_view kModulePrompt =
-    "Enter the directory that The Quimbrel resides in (don't include the '\\')";
+using testing_support::kHostPrompt;
+using testing_support::kModulePrompt;
 
 int AsColour(int colour) { return colour; }
 
@@ -266,16 +265,10 @@ ExpectedScreen MenuAndMessage(int column, std::string_view message) {
 
 ExpectedScreen RemovalScreen(int (*shown)(int colour) = AsColour) {
   ExpectedScreen screen;
-  const int colour = shown(kLightMagenta);
-  screen.texts = {
-      {7, 5, colour, "Sorry this is a registered only feature!  Just kidding!  Actually there"},
-      {8, 5, colour, "isn't an auto de-installation procedure.  To remove this IGM, fire up the"},
-      {9, 5, colour, "3rdparty.dat in your favorite text editor.  Look for the line that has"},
-      {10, 5, colour, "`5T`#h`5e `#Q`5u`#i`5m`#b`5r`#e`5l`#!  Delete this line and the one"},
-      {11, 5, colour, "directly above it, save and exit."},
-      {13, 5, colour, "Got it?"},
-  };
-  screen.cursor_row = 14;
+  for (const testing_support::ScreenLine& line : testing_support::kRemovalScreen) {
+    screen.texts.push_back({line.row, line.column, shown(line.colour.pc), std::string(line.text)});
+  }
+  screen.cursor_row = testing_support::kRemovalCursorRow;
   return screen;
 }
 
@@ -302,7 +295,7 @@ ExpectedScreen AnswersShown(std::string_view host_dir, std::string_view module_d
   screen.texts = {
       {8, 1, kYellow, "You picked " + std::string(host_dir) + " for the VURN directory!"},
       {10, 1, kYellow, "You picked " + std::string(module_dir) + " for The Quimbrel's directory!"},
-      {12, 1, kYellow, "Are both of these correct?"},
+      {12, 1, kYellow, std::string(testing_support::kConfirmQuestion)},
   };
   screen.cursor_row = 13;
   return screen;
@@ -335,7 +328,7 @@ TEST_F(DosTest, MenuRemovalScreenAndRefusalThenQuit) {
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
   EXPECT_EQ(Await(Menu()), "") << "after Y";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
-  EXPECT_EQ(Await(MenuAndMessage(23, "Configure the damn thing first!")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kRefusalColumn, testing_support::kRefusal)), "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"u"}));
   EXPECT_EQ(Await(RemovalScreen(), kPause), "") << "U typed during the refusal's pause";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"y"}));
@@ -384,7 +377,8 @@ TEST_F(DosTest, ConfiguresWithEditingAndRecallThenInstallsIntoGame) {
   ASSERT_EQ(Await(Menu()), "") << "after Y";
 
   ASSERT_NO_FATAL_FAILURE(PressKeys({"i"}));
-  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
@@ -404,7 +398,8 @@ TEST_F(DosTest, ListWithoutAFinalLineEndGetsOneBeforeTheEntry) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("c:\\game", "C:\\ADDON"));
-  EXPECT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  EXPECT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   EXPECT_EQ(Await(Menu(), kPause), "") << "after INSTALLED";
   ASSERT_NO_FATAL_FAILURE(PressKeys({"q"}));
   EXPECT_EQ(session_->WaitForExit(kKey), 0);
@@ -460,7 +455,8 @@ TEST_F(DosTest, CtrlBreakDuringThePauseEndsAfterTheNextLine) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_EQ(Await(Menu(), kStart), "");
   ASSERT_NO_FATAL_FAILURE(ConfigureAndInstall("C:\\GAME", "C:\\ADDON"));
-  ASSERT_EQ(Await(MenuAndMessage(33, "INSTALLED")), "");
+  ASSERT_EQ(Await(MenuAndMessage(testing_support::kInstalledColumn, testing_support::kInstalled)),
+            "");
   ASSERT_NO_FATAL_FAILURE(PressKeys({"ctrl+Pause"}));
   EXPECT_EQ(session_->WaitForExit(kPause), 255);
   ExpectPutBack();

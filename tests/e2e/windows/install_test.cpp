@@ -25,14 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kLongWait = std::chrono::seconds(20);
-constexpr int kYellow = 11;  // the terminal's bright yellow, the console's colour 14
+constexpr int kYellow = testing_support::kYellow.terminal;
 constexpr char kGameDrive = 'G';
 constexpr char kMissingDrive = 'M';
 constexpr std::string_view kListName = "3RDPARTY.DAT";
 const std::string kModuleDir = "C:\\ADDON";
 
 bool ShowsInstalled(const PtySession& session) {
-  return session.RowText(16).substr(32, 9) == U"INSTALLED";
+  return session.RowText(16).substr(32, 9) == Widen(testing_support::kInstalled);
 }
 
 // A game directory of its own for each test, on drive G: of the prefix.

@@ -44,6 +44,11 @@ struct Rig {
   void FailOutput() { terminal.FailWrites(); }
   void LeaveToOthers() { terminal.DrawOnScreen(kOtherProgram); }
   void PressBreakKey() { break_flag.Set(); }
+  // Opens the console and forgets the opening's questions and the answer read.
+  void OpenConsole() {
+    console.OpenConsole();
+    terminal.ForgetHistory();
+  }
 
   FakeTerminal terminal;
   console::AnsiPort port{terminal};
@@ -59,7 +64,7 @@ class ConsoleBytesTest : public testing::Test {
     console.OpenConsole();
     console.ClearScreen();
     console.Pause(milliseconds{0});  // sends the clear
-    terminal.ForgetWrites();
+    terminal.ForgetHistory();
   }
 
   void ExpectCursorAt(int column, int row) const {
@@ -79,7 +84,7 @@ class ConsoleBytesTest : public testing::Test {
 
 TEST(ConsoleBytesOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
   Rig rig;
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   rig.console.PutLine("A");
   rig.console.PutLine("B");
   rig.console.Pause(milliseconds{0});
@@ -90,6 +95,102 @@ TEST(ConsoleBytesOpen, FirstOutputPlacesTheCursorAndResetsColoursOnce) {
             "?");  // the screen was not cleared
 }
 
+// --- The terminal's background ---
+
+constexpr std::string_view kQuestions = "\x1b]11;?\x1b\\\x1b[c";
+constexpr std::string_view kWhite = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
+constexpr std::string_view kAttributes = "\x1b[?62;22c";
+
+// Every cell of the screen shows the black background.
+void ExpectAllOnBlack(const FakeScreen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(screen.At(column, row).background, 40) << "(" << column << ", " << row << ")";
+    }
+  }
+}
+
+// The questions go out first; the wait for their answers ends with the device attributes, or
+// with the limit where nothing answers at all.
+TEST(ConsoleBytesBackground, OpeningAsksAndWaitsOnlyUntilTheAttributesOrTheLimit) {
+  using Timeout = std::optional<milliseconds>;
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "attributes answered" : "nothing answered");
+    Rig rig;
+    rig.terminal.AnswerQuestionsWith(answers ? std::string(kAttributes) : "");
+    if (!answers) rig.terminal.TimeOut();
+    rig.console.OpenConsole();
+    EXPECT_EQ(rig.terminal.Writes(), std::vector<std::string>{std::string(kQuestions)});
+    ASSERT_EQ(rig.terminal.ReadTimeouts().size(), 1u);
+    const Timeout wait = rig.terminal.ReadTimeouts()[0];
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_GT(*wait, milliseconds{0});
+    EXPECT_LE(*wait, console::kAnswerWait);
+    rig.console.ClearScreen();
+    rig.console.Pause(milliseconds{0});
+    EXPECT_EQ(rig.terminal.Writes().back(), "\x1b[m\x1b[2J\x1b[H");
+  }
+}
+
+// A light terminal: the first frame is drawn on black, every erase and scroll keeping it. Keys
+// typed before and between the answers are read after them, in order.
+TEST(ConsoleBytesBackground, LightTerminalGetsEveryCellOnBlackAndTheKeysInOrder) {
+  Rig rig;
+  rig.terminal.AnswerQuestionsWith("");
+  rig.Type("a");
+  rig.Type("b" + std::string(kWhite) + "c");
+  rig.Type(std::string(kAttributes) + "d");
+  rig.console.OpenConsole();
+  rig.console.SetForeground(14);
+  rig.console.ClearScreen();
+  rig.console.MoveCursor(1, 25);
+  rig.console.PutLine("line");
+  rig.console.SetForeground(2);
+  rig.console.PutLine("");
+  EXPECT_EQ(rig.console.GetKey(), 'a');
+  EXPECT_EQ(rig.console.GetKey(), 'b');
+  EXPECT_EQ(rig.console.GetKey(), 'c');
+  EXPECT_EQ(rig.console.GetKey(), 'd');
+  EXPECT_TRUE(rig.terminal.Writes().at(1).starts_with("\x1b[0;40m\x1b[93m\x1b[2J"))
+      << rig.terminal.Writes().at(1);
+  ExpectAllOnBlack(rig.terminal.Screen());
+  EXPECT_EQ(rig.terminal.Screen().Row(23), "line");
+}
+
+// An answer after the limit, with a key: the key is read, and the screen is drawn whole again on
+// black before it.
+TEST(ConsoleBytesBackground, LateLightAnswerDrawsTheWholeScreenAnewOnBlack) {
+  Rig rig;
+  rig.terminal.AnswerQuestionsWith("");
+  rig.terminal.TimeOut();
+  rig.console.OpenConsole();
+  rig.console.SetForeground(2);
+  rig.console.ClearScreen();
+  rig.console.MoveCursor(31, 11);
+  rig.console.PutLine("(C) Configure");
+  rig.console.Pause(milliseconds{0});
+  rig.terminal.ForgetWrites();
+  rig.Type(std::string(kWhite) + std::string(kAttributes) + "x");
+  EXPECT_EQ(rig.console.GetKey(), 'x');
+  ASSERT_EQ(rig.terminal.Writes().size(), 1u);
+  EXPECT_EQ(rig.terminal.Writes()[0], "\x1b[0;40m\x1b[32m\x1b[2J\x1b[11;31H(C) Configure\r\n \r");
+  ExpectAllOnBlack(rig.terminal.Screen());
+}
+
+// A dark terminal, or a colour in a form not understood, keeps the terminal's own background.
+TEST(ConsoleBytesBackground, DarkOrUnknownBackgroundStaysTheTerminals) {
+  for (const std::string_view answer :
+       {"\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]11;rgb:00/00/00\a", "\x1b]11;white\a"}) {
+    Rig rig;
+    rig.terminal.AnswerQuestionsWith(std::string(answer) + std::string(kAttributes));
+    rig.console.OpenConsole();
+    rig.console.ClearScreen();
+    rig.console.Pause(milliseconds{0});
+    EXPECT_EQ(rig.terminal.Writes().back(), "\x1b[m\x1b[2J\x1b[H");
+    EXPECT_EQ(rig.terminal.Screen().At(1, 1).background, 49);
+  }
+}
+
 // The ANSI port takes its columns from the reported size: a line through the last column goes on
 // with a line end of its own there, never with the terminal's deferred wrap.
 class ConsoleBytesWidth : public testing::TestWithParam<scenes::SizeCase> {};
@@ -97,7 +198,7 @@ class ConsoleBytesWidth : public testing::TestWithParam<scenes::SizeCase> {};
 TEST_P(ConsoleBytesWidth, IsTheReportedOneAndTheLastColumnEndsWithALineEnd) {
   const console::ScreenSize used = GetParam().used;
   Rig rig(GetParam().reported, used);
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   scenes::MoveToTheLastCellAndPastIt(rig.console, used);
   rig.terminal.ForgetWrites();
   scenes::PutLineFromTheLastColumn(rig.console, used.columns);
@@ -113,14 +214,14 @@ TEST(ConsoleFailedWrite, NothingMoreIsWrittenAfterIt) {
   for (const auto& [name, wait] : scenes::kWaits) {
     SCOPED_TRACE(name);
     Rig rig;
-    rig.console.OpenConsole();
+    rig.OpenConsole();
     scenes::PutLineThatCannotBeShown(rig);
     EXPECT_EQ(rig.terminal.CountOf(Call::kWrite), 0u);
     // Named in the capture: clang 14, which clang-tidy 14 parses with, cannot capture a structured
     // binding.
     ExitCodeOf([&rig, run = wait] { run(rig.console); });
     rig.console.CloseConsole();
-    EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kOpen, Call::kWrite, Call::kClose}));
+    EXPECT_EQ(rig.terminal.Calls(), (std::vector<Call>{Call::kWrite, Call::kClose}));
   }
 }
 
@@ -201,6 +302,23 @@ const SceneBytes kSceneBytes[] = {
      },
      {"\x1b[A\x1b[K\x1b[A \r"},
      {{33, 16, 93}, {1, 15, 93}}},
+    // The menu drawn after a screen in light magenta: its clear is in light magenta, the colour
+    // the blank under the cursor keeps, and is written in, since a terminal may have cleared it in
+    // its default colours instead.
+    {"MenuAfterALightMagentaScreen",
+     [](Console& console) {
+       console.SetForeground(13);
+       console.ClearScreen();
+       console.PutLine("Got it?");
+       console.Pause(milliseconds{0});
+     },
+     [](Console& console) {
+       scenes::DrawMenuChoices(console);
+       console.Pause(milliseconds{0});
+     },
+     {"\x1b[2J\x1b[15H \x1b[11;31H\x1b[32m(X) Choice\n\x1b[10D(X) Choice\n\x1b[10D(X) Choice"
+      "\n\x1b[10D(X) Choice\r\n"},
+     {{1, 15, 95}}},
 };
 
 class ConsoleBytesScene : public ConsoleBytesTest,
@@ -218,6 +336,26 @@ TEST_P(ConsoleBytesScene, IsSentInItsShortestForm) {
   }
 }
 
+// Terminals that draw the cursor in its cell's colours differ in the colours they give a blanked
+// cell: the one under the cursor shows the same colours on a terminal that erases in its default
+// colours as on one that erases in the colours in force.
+TEST_P(ConsoleBytesScene, LeavesTheCursorsCellInItsColoursWhateverAnEraseGivesIt) {
+  Rig erasing_in_default;
+  erasing_in_default.terminal.EraseInDefaultColours();
+  erasing_in_default.OpenConsole();
+  erasing_in_default.console.ClearScreen();
+  for (Rig* shown : {&rig, &erasing_in_default}) {
+    GetParam().before(shown->console);
+    GetParam().scene(shown->console);
+  }
+  const FakeScreen& in_force = terminal.Screen();
+  const FakeScreen& in_default = erasing_in_default.terminal.Screen();
+  const ShownCell& wanted = in_force.At(in_force.CursorColumn(), in_force.CursorRow());
+  const ShownCell& got = in_default.At(in_default.CursorColumn(), in_default.CursorRow());
+  EXPECT_EQ(got.foreground, wanted.foreground);
+  EXPECT_EQ(got.blink, wanted.blink);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, ConsoleBytesScene, testing::ValuesIn(kSceneBytes),
                          [](const testing::TestParamInfo<SceneBytes>& scene) {
                            return std::string(scene.param.name);
@@ -225,12 +363,13 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ConsoleBytesScene, testing::ValuesIn(kSceneByte
 
 // A screen that comes back as a difference (a message's row blanked) leaves the message's colour
 // in force; the clear of the next screen still goes out in the colour in force at that clear,
-// which some terminals give the cleared cells and the cursor over them.
+// which some terminals give the cleared cells and the cursor over them; others give them their
+// default colours, so the blank that the cursor ends on is written in it too.
 TEST_F(ConsoleBytesTest, ClearGoesOutInTheColourInForceAtTheClear) {
   scenes::DrawRowsWithAMessageThenWithout(console);
   terminal.ForgetWrites();
   scenes::ClearAndPutNextInLightMagenta(console);
-  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[H\x1b[95mnext\r\n");
+  EXPECT_EQ(terminal.Output(), "\x1b[32m\x1b[2J\x1b[2H \x1b[H\x1b[95mnext\r\n");
   EXPECT_EQ(terminal.Screen().At(1, 1).foreground, 95);
   for (const auto& [column, row] : {std::pair{5, 1}, {1, 2}, {80, 25}}) {
     EXPECT_EQ(terminal.Screen().At(column, row).foreground, 32) << column << "," << row;
@@ -324,7 +463,7 @@ TEST_F(ConsoleBytesTest, GoneTerminalGetsNothingMoreWritten) {
 // cursor.
 TEST_F(ConsoleBytesTest, EachContinueSendsTheWholeScreenAsAFirstFrameDoes) {
   Rig reference;
-  reference.console.OpenConsole();
+  reference.OpenConsole();
   scenes::DrawColourfulScreen(reference.console);
   reference.console.Pause(milliseconds{0});
   const std::string first_frame = reference.terminal.Output();
@@ -353,10 +492,11 @@ TEST_F(ConsoleBytesTest, StopKeepsAStartedKeySequenceAndTheBreakKey) {
 // --- Only what changed ---
 
 // A message on the bottom row of a short terminal scrolls the screen: the row that comes in takes
-// the colour in force at the scroll, as the model's did.
+// the colour in force at the scroll, as the model's did, and the blank the cursor ends on in it is
+// written in that colour, for terminals that bring the row in in their default colours.
 TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
   Rig rig({80, 16}, {80, 16});
-  rig.console.OpenConsole();
+  rig.OpenConsole();
   rig.console.ClearScreen();
   rig.console.SetForeground(2);
   rig.console.MoveCursor(31, 14);
@@ -367,7 +507,7 @@ TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
   rig.console.PutLine("");
   rig.console.PutLine(std::string(22, ' ') + "Configure the damn thing first!");
   rig.console.Pause(milliseconds{0});
-  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n\x1b[15;23HConfigure the damn thing first!\r\n");
+  EXPECT_EQ(rig.terminal.Output(), "\n\x1b[93m\n \x1b[15;23HConfigure the damn thing first!\r\n");
   EXPECT_EQ(rig.terminal.Screen().Row(13), std::string(30, ' ') + "(Q) Quit");
   EXPECT_EQ(rig.terminal.Screen().Row(15),
             std::string(22, ' ') + "Configure the damn thing first!");
@@ -378,8 +518,16 @@ TEST(ConsoleBytesScroll, RowThatComesInTakesTheColourOfTheScroll) {
 }
 
 // After a prompt line, the answer starts at the beginning of the next row, where the cursor
-// already waits in the prompt's colour.
+// already waits in the prompt's colour. The screen was cleared in another colour, as the
+// configuration screen is, so the cursor's cell after each echo may lack its colour on some
+// terminals; it is where the next echo goes, and is not written for that.
 TEST_F(ConsoleBytesTest, EchoOfEachKeyAfterAPromptIsOneByte) {
+  console.SetForeground(2);
+  console.MoveCursor(1, 9);
+  console.PutLine("an earlier answer");
+  console.Pause(milliseconds{0});
+  terminal.ForgetWrites();
+  console.ClearScreen();
   console.SetForeground(14);
   console.MoveCursor(1, 8);
   console.PutLine("Directory of the game:");

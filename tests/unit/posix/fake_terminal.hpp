@@ -22,6 +22,7 @@ namespace console_test {
 struct ShownCell {
   std::string glyph = " ";
   int foreground = 39;  // the SGR code in force when it was written or erased; 39 the default
+  int background = 49;  // likewise: 40 black, 49 the default
   bool blink = false;
 };
 
@@ -59,6 +60,10 @@ class FakeScreen {
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   int Bells() const { return bells_; }
+  void EraseInDefaultColours() { erase_in_default_ = true; }
+
+  // The questions for the background colour and the device attributes received.
+  int Questions() const { return questions_; }
 
  private:
   std::size_t Index(int column, int row) const {
@@ -85,6 +90,9 @@ class FakeScreen {
     if (unparsed_.size() < 2) {
       return false;
     }
+    if (unparsed_[1] == ']') {
+      return ParseCommand();
+    }
     if (unparsed_[1] != '[') {
       ADD_FAILURE() << "escape without '[': " << unparsed_;
       unparsed_.erase(0, 2);
@@ -96,6 +104,18 @@ class FakeScreen {
     }
     Sequence(unparsed_.substr(2, end - 2), unparsed_[end]);
     unparsed_.erase(0, end + 1);
+    return true;
+  }
+
+  // The one operating system command the console sends: the question for the background colour.
+  bool ParseCommand() {
+    const std::size_t end = unparsed_.find("\x1b\\");
+    if (end == std::string::npos) {
+      return false;
+    }
+    EXPECT_EQ(unparsed_.substr(2, end - 2), "11;?") << "only the colour question is asked";
+    ++questions_;
+    unparsed_.erase(0, end + 2);
     return true;
   }
 
@@ -138,7 +158,7 @@ class FakeScreen {
 
   void Print(const std::string& glyph) {
     EXPECT_FALSE(after_last_column_) << "character " << glyph << " relies on a deferred wrap";
-    cells_.at(Index(column_, row_)) = ShownCell{glyph, foreground_, blink_};
+    cells_.at(Index(column_, row_)) = ShownCell{glyph, foreground_, background_, blink_};
     if (column_ < columns_) {
       ++column_;
     } else {
@@ -157,6 +177,10 @@ class FakeScreen {
         return;
       case 'H':
         PlaceCursor(parameters);
+        return;
+      case 'c':
+        EXPECT_EQ(parameters, "") << "only the primary device attributes are asked for";
+        ++questions_;
         return;
       default:
         break;
@@ -210,7 +234,10 @@ class FakeScreen {
     for (const int code : Numbers(parameters)) {
       if (code == 0) {
         foreground_ = 39;
+        background_ = 49;
         blink_ = false;
+      } else if (code == 40) {
+        background_ = code;
       } else if (code == 5 || code == 25) {
         blink_ = code == 5;
       } else if (code == 39 || (code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
@@ -221,8 +248,11 @@ class FakeScreen {
     }
   }
 
-  // As some terminals erase: in the foreground in force, which they also give the cursor.
-  ShownCell Erased() const { return ShownCell{" ", foreground_, false}; }
+  // As some terminals erase: in the foreground in force, which they also give the cursor; others
+  // erase in their default foreground.
+  ShownCell Erased() const {
+    return ShownCell{" ", erase_in_default_ ? 39 : foreground_, background_, false};
+  }
 
   // From the cursor to the row's end, or from the row's start to the cursor; the cursor stays.
   void EraseInRow(const std::string& parameters) {
@@ -248,8 +278,11 @@ class FakeScreen {
   int row_;
   bool after_last_column_ = false;
   int foreground_ = 39;
+  int background_ = 49;
   bool blink_ = false;
   int bells_ = 0;
+  int questions_ = 0;
+  bool erase_in_default_ = false;
   std::string unparsed_;
 };
 
@@ -280,9 +313,14 @@ class FakeTerminal : public console::TerminalPort {
   void Resume(std::function<void()> happening = {}) {
     Script({console::ReadStatus::kResumed, {}}, std::move(happening));
   }
+  // How the terminal answers the questions for its background colour and device attributes: by
+  // default with the attributes alone, at once, before anything typed after them.
+  void AnswerQuestionsWith(std::string answer) { answer_ = std::move(answer); }
   // Runs `happening` during the next Sleep, before it returns.
   void DuringSleep(std::function<void()> happening) { during_sleep_ = std::move(happening); }
   void FailWrites() { fail_writes_ = true; }
+  // Clears, erases and scrolls blank cells in the default colours, not in those in force.
+  void EraseInDefaultColours() { screen_.EraseInDefaultColours(); }
 
   void Open() override { calls_.push_back(Call::kOpen); }
   void Close() override { calls_.push_back(Call::kClose); }
@@ -293,7 +331,11 @@ class FakeTerminal : public console::TerminalPort {
       return false;
     }
     writes_.emplace_back(bytes);
+    const int questions = screen_.Questions();
     screen_.Feed(bytes);
+    if (screen_.Questions() > questions && !answer_.empty()) {
+      script_.push_front(Step{{console::ReadStatus::kBytes, answer_}, {}});
+    }
     return true;
   }
 
@@ -342,6 +384,12 @@ class FakeTerminal : public console::TerminalPort {
     return all;
   }
   void ForgetWrites() { writes_.clear(); }
+  // Forgets the writes, the calls and the reads' timeouts so far: those of the opening, say.
+  void ForgetHistory() {
+    writes_.clear();
+    calls_.clear();
+    read_timeouts_.clear();
+  }
   const std::vector<Call>& Calls() const { return calls_; }
   std::size_t CountOf(Call call) const {
     return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
@@ -367,6 +415,7 @@ class FakeTerminal : public console::TerminalPort {
   FakeScreen screen_;
   std::deque<Step> script_;
   std::function<void()> during_sleep_;
+  std::string answer_ = "\x1b[?1;2c";
   bool fail_writes_ = false;
   std::vector<std::string> writes_;
   std::vector<Call> calls_;

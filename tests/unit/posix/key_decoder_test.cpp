@@ -252,7 +252,7 @@ const std::vector<KeyRow>& KeyRows() {
       {"Alt+-", Ext(130), {Esc("-"), Esc("_"), Esc("\x1f")}},
       {"Alt+=", Ext(131), {Esc("="), Esc("+")}},
       {"Alt+[", Ext(26), {Esc("{")}},
-      {"Alt+]", Ext(27), {Esc("]"), Esc("}"), Esc("\x1d")}},
+      {"Alt+]", Ext(27), {Esc("}"), Esc("\x1d")}},
       {"Alt+\\", Ext(43), {Esc("\\"), Esc("|"), Esc("\x1c")}},
       {"Alt+;", Ext(39), {Esc(";"), Esc(":")}},
       {"Alt+'", Ext(40), {Esc("'"), Esc("\"")}},
@@ -383,6 +383,9 @@ TEST(KeyDecoder, UnfinishedTailWaitsUntilSettled) {
       // Alt+Esc is only on the 101-key keyboard; two Escs typed ahead are likelier.
       {"Esc Esc", "\x1b\x1b", {}, 0, {Ch(27), Ch(27)}},
       {"Alt+[", "\x1b[", {}, 0, {Ext(26)}},
+      // Esc and "]" also begin the terminal's answer to the colour question.
+      {"Alt+]", "\x1b]", {}, 0, {Ext(27)}},
+      {"colour answer cut short", "\x1b]11;rgb:ffff/ff", {}, 0, {}},
       {"Alt+Shift+O", "\x1bO", {}, 0, {Ext(24)}},
       {"Esc and Alt+[", "\x1b\x1b[", {}, 0, {Ch(27), Ext(26)}},
       {"CSI cut short", "\x1b[1;5", {}, 0, {}},
@@ -401,6 +404,83 @@ TEST(KeyDecoder, UnfinishedTailWaitsUntilSettled) {
     const DecodeResult settled = DecodeKeys(row.bytes, true);
     EXPECT_EQ(settled.keys, row.settled) << row.what;
     EXPECT_EQ(settled.consumed, row.bytes.size()) << row.what;
+  }
+}
+
+using Answers = std::vector<TerminalAnswer>;
+constexpr TerminalAnswer kLight = TerminalAnswer::kLightBackground;
+constexpr TerminalAnswer kDark = TerminalAnswer::kDarkBackground;
+constexpr TerminalAnswer kUnknown = TerminalAnswer::kUnknownBackground;
+constexpr TerminalAnswer kAttributes = TerminalAnswer::kDeviceAttributes;
+
+// The terminal's answers to the start's questions, among keys: no key of their own, the keys
+// around them kept in order, whole or byte by byte.
+struct AnswerRow {
+  std::string_view what;
+  std::string bytes;
+  Keys keys;
+  Answers answers;
+};
+
+TEST(KeyDecoder, TerminalAnswersAreNoKeysAndTellTheBackgroundsShade) {
+  const std::vector<AnswerRow> rows = {
+      {"white, ST, 4 digits", Esc("]11;rgb:ffff/ffff/ffff\x1b\\"), {}, {kLight}},
+      {"white, BEL, 2 digits", Esc("]11;rgb:ff/ff/ff\a"), {}, {kLight}},
+      {"black, BEL, 4 digits", Esc("]11;rgb:0000/0000/0000\a"), {}, {kDark}},
+      {"black, ST, 2 digits", Esc("]11;rgb:00/00/00\x1b\\"), {}, {kDark}},
+      {"1 and 3 digits", Esc("]11;rgb:f/fff/f\a"), {}, {kLight}},
+      {"grey just under the middle", Esc("]11;rgb:7f7f/7f7f/7f7f\a"), {}, {kDark}},
+      {"grey just over the middle", Esc("]11;rgb:8080/8080/8080\a"), {}, {kLight}},
+      {"light cream", Esc("]11;rgb:fdfd/f6f6/e3e3\a"), {}, {kLight}},
+      {"dark teal", Esc("]11;rgb:0000/2b2b/3636\a"), {}, {kDark}},
+      {"pure green, weighed the most", Esc("]11;rgb:00/ff/00\a"), {}, {kLight}},
+      {"pure blue, weighed the least", Esc("]11;rgb:00/00/ff\a"), {}, {kDark}},
+      {"upper-case digits", Esc("]11;rgb:FFFF/FFFF/FFFF\a"), {}, {kLight}},
+      {"another colour form", Esc("]11;rgba:ffff/ffff/ffff/ffff\a"), {}, {kUnknown}},
+      {"five digits", Esc("]11;rgb:fffff/ffff/ffff\a"), {}, {kUnknown}},
+      {"two channels", Esc("]11;rgb:ffff/ffff\a"), {}, {kUnknown}},
+      {"four channels", Esc("]11;rgb:ff/ff/ff/ff\a"), {}, {kUnknown}},
+      {"no digits", Esc("]11;rgb://\a"), {}, {kUnknown}},
+      {"device attributes", Esc("[?62;22c"), {}, {kAttributes}},
+      {"keys before, between and after",
+       "a" + Esc("]11;rgb:ffff/ffff/ffff\x1b\\") + "b" + Esc("[?1;2c") + "c",
+       {Ch('a'), Ch('b'), Ch('c')},
+       {kLight, kAttributes}},
+      // A cut answer is dropped up to the byte that cannot continue it, decoded afresh.
+      {"colour answer cut by the next answer",
+       Esc("]11;rgb:ffff/ff") + Esc("[?1;2c"),
+       {},
+       {kAttributes}},
+      {"colour answer cut by Enter", Esc("]11;rgb:ff\rx"), {Ch(13), Ch('x')}, {}},
+      // Only the colour question is asked: another command breaks off where it differs.
+      {"another command", Esc("]2x"), {Ext(27), Ch('2'), Ch('x')}, {}},
+      {"another command after its 1", Esc("]10x"), {Ch('0'), Ch('x')}, {}},
+      {"Alt+] before a letter", Esc("]a"), {Ext(27), Ch('a')}, {}},
+      {"Alt+] before Enter", Esc("]\r"), {Ext(27), Ch(13)}, {}},
+      {"Esc before an answer", "\x1b" + Esc("]11;rgb:0/0/0\a"), {Ch(27)}, {kDark}},
+      // Longer than an unfinished sequence is held: dropped there, what follows decoded afresh.
+      {"answer too long to hold",
+       Esc("]11;rgb:ff") + std::string(55, ':') + "x\ay",
+       {Ch('x'), Ch(7), Ch('y')},
+       {}},
+  };
+  for (const AnswerRow& row : rows) {
+    const DecodeResult whole = DecodeKeys(row.bytes, false);
+    EXPECT_EQ(whole.keys, row.keys) << row.what;
+    EXPECT_EQ(whole.answers, row.answers) << row.what;
+    EXPECT_EQ(whole.consumed, row.bytes.size()) << row.what;
+    DecodeResult trickled;
+    std::string pending;
+    for (const char byte : row.bytes) {
+      pending += byte;
+      const DecodeResult step = DecodeKeys(pending, false);
+      trickled.keys.insert(trickled.keys.end(), step.keys.begin(), step.keys.end());
+      trickled.answers.insert(trickled.answers.end(), step.answers.begin(), step.answers.end());
+      pending.erase(0, step.consumed);
+    }
+    EXPECT_EQ(trickled.keys, row.keys) << row.what << ", byte by byte";
+    EXPECT_EQ(trickled.answers, row.answers) << row.what << ", byte by byte";
+    EXPECT_EQ(pending, "") << row.what << ", byte by byte";
   }
 }
 

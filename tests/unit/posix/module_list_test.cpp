@@ -35,6 +35,7 @@
 #include "installer/change_directory.hpp"
 #include "installer/installer_state.hpp"
 #include "support/file_bytes.hpp"
+#include "support/holding_child.hpp"
 
 namespace installer {
 namespace {
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::EndedText;
 using testing_support::ExpectedEntry;
+using testing_support::HoldingChild;
 using testing_support::kOldList;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -395,55 +397,18 @@ TEST_F(NonRegularListTest, BlockDevice) {
 // Another process with a read lease on the list, as an NFS server's delegation of the list to a
 // client, or Samba's oplock, takes one. Told of the lease's break by its signal, it lets go
 // `let_go_after` later; told nothing, or with no time given, it keeps the lease until the test
-// ends, which the kernel allows for far longer than an install waits.
-class LeaseHolder {
- public:
-  LeaseHolder(const fs::path& list, std::optional<std::chrono::milliseconds> let_go_after) {
-    int ready[2];
-    int release[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      HoldLease(list, let_go_after, ready[1], release[0]);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_fd_ = release[1];
-    char byte = 0;
-    held_ = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-  }
-  ~LeaseHolder() { End(); }
-  LeaseHolder(const LeaseHolder&) = delete;
-  LeaseHolder& operator=(const LeaseHolder&) = delete;
-
-  bool held() const { return held_; }
-
-  // Ends the holder; 0 when it did all it was told to, its lease's break included.
-  int End() {
-    if (release_fd_ < 0) return exit_code_;
-    close(release_fd_);
-    release_fd_ = -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return exit_code_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_fd_ = -1;
-  bool held_ = false;
-  int exit_code_ = -1;
-};
+// ends, which the kernel allows for far longer than an install waits. Its exit code is 0 when it
+// did all it was told to, its lease's break included.
+HoldingChild::Body HoldingLease(const fs::path& list,
+                                std::optional<std::chrono::milliseconds> let_go_after) {
+  return [=](int ready, int release) { HoldLease(list, let_go_after, ready, release); };
+}
 
 // A lease refuses the install's open until its holder lets go: the install waits for that as for
 // a lock, and then installs.
 TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
   WriteBytes(List(), kOldList);
-  LeaseHolder holder(List(), std::chrono::seconds(1));
+  HoldingChild holder(HoldingLease(List(), std::chrono::seconds(1)));
   ASSERT_TRUE(holder.held()) << "no lease on this file system";
   const InstallerState state = StateFor("D:\\ADDON");
   const auto start = std::chrono::steady_clock::now();
@@ -453,7 +418,7 @@ TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::seconds(1));
   EXPECT_LT(waited, std::chrono::seconds(4));
-  EXPECT_EQ(holder.End(), 0) << "the holder was not told of the break, or could not let go";
+  EXPECT_EQ(holder.Release(), 0) << "the holder was not told of the break, or could not let go";
   EXPECT_EQ(ReadBytes(List()), kOldList + ExpectedEntry("D:\\ADDON", state.HostDir));
 }
 
@@ -461,7 +426,7 @@ TEST_F(ModuleListTest, InstallWaitsForALeaseToBeLetGo) {
 // ends as a lock violation with the list as it was.
 TEST_F(ModuleListTest, LeaseNeverLetGoIsALockViolation) {
   WriteBytes(List(), kOldList);
-  const LeaseHolder holder(List(), std::nullopt);
+  const HoldingChild holder(HoldingLease(List(), std::nullopt));
   ASSERT_TRUE(holder.held()) << "no lease on this file system";
   const auto start = std::chrono::steady_clock::now();
 

@@ -242,14 +242,5 @@ TEST_F(ChangeDirectoryTest, CodePageCharactersNameTheDirectoryByTheirGlyphs) {
   EXPECT_EQ(fs::path(WorkingDirectory()), first_ / L"g\u00e4me");
 }
 
-TEST_F(ChangeDirectoryTest, OnlyTheFirst127CharactersCount) {
-  const std::string base = Typed(first_ / "a") + "\\";
-  ASSERT_LT(base.size(), 120U);
-  const std::string name(127 - base.size(), 'n');
-  fs::create_directory(first_ / "a" / name);
-  EXPECT_EQ(ChangeDirectory(base + name + "\\missing"), std::nullopt);
-  EXPECT_EQ(fs::path(WorkingDirectory()), first_ / "a" / name);
-}
-
 }  // namespace
 }  // namespace installer

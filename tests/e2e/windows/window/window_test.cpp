@@ -22,6 +22,7 @@
 #include "e2e/windows/window/window_wine.hpp"
 #include "support/file_bytes.hpp"
 #include "support/private_display.hpp"
+#include "support/screen_texts.hpp"
 
 namespace testing_support {
 namespace {
@@ -33,25 +34,8 @@ constexpr auto kKey = std::chrono::seconds(10);
 constexpr std::uint8_t kStartAttribute = 0x17;  // light grey on blue, as `color 17` sets it
 constexpr std::uint8_t kBlue = 0x10;
 constexpr int kColumns = 80;
-constexpr int kMenuCursorRow = 15;
 constexpr int kPromptRow = 9;
 constexpr std::string_view kListName = "3RDPARTY.DAT";
-
-struct MenuLine {
-  int row;
-  int column;
-  std::uint8_t colour;
-  std::u16string_view text;
-};
-
-constexpr std::array<MenuLine, 6> kMenuLines{{
-    {8, 23, 5, u"The Quimbrel Manipulation Menu"},
-    {9, 22, 10, u"=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-="},
-    {11, 31, 2, u"(C) Configure"},
-    {12, 31, 2, u"(I) Install"},
-    {13, 31, 2, u"(U) Uninstall"},
-    {14, 31, 2, u"(Q) Quit"},
-}};
 
 std::u16string Padded(std::u16string_view text, std::size_t at = 0) {
   std::u16string row(kColumns, u' ');
@@ -62,9 +46,10 @@ std::u16string Padded(std::u16string_view text, std::size_t at = 0) {
 std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 bool ShowsMenu(const WindowScreen& screen) {
-  for (const MenuLine& line : kMenuLines) {
+  for (const ScreenLine& line : kMenuScreen) {
     const std::u16string row = screen.RowText(line.row);
-    if (row.substr(static_cast<std::size_t>(line.column - 1), line.text.size()) != line.text) {
+    if (row.substr(static_cast<std::size_t>(line.column - 1), line.text.size()) !=
+        Widen(line.text)) {
       return false;
     }
   }
@@ -79,8 +64,10 @@ bool ShowsText(const WindowScreen& screen, std::u16string_view text) {
   return false;
 }
 
-bool ShowsRemovalScreen(const WindowScreen& screen) { return ShowsText(screen, u"Got it?"); }
-bool ShowsPrompt(const WindowScreen& screen) { return ShowsText(screen, u"VURN game resides"); }
+bool ShowsRemovalScreen(const WindowScreen& screen) {
+  return ShowsText(screen, Widen(kRemovalScreen.back().text));
+}
+bool ShowsPrompt(const WindowScreen& screen) { return ShowsText(screen, Widen(kHostPrompt)); }
 
 // The private display and the wine server of the whole run, or why there are none.
 class WindowEnvironment : public testing::Environment {
@@ -172,13 +159,13 @@ class WindowTest : public testing::Test {
 TEST_F(WindowTest, MenuShowsItsCellsInTheirColoursOverTheStartBackground) {
   const std::optional<WindowScreen> screen = window_->Screen();
   ASSERT_TRUE(screen);
-  for (const MenuLine& line : kMenuLines) {
+  for (const ScreenLine& line : kMenuScreen) {
     EXPECT_EQ(screen->RowText(line.row),
-              Padded(line.text, static_cast<std::size_t>(line.column - 1)))
+              Padded(Widen(line.text), static_cast<std::size_t>(line.column - 1)))
         << "row " << line.row;
     for (int column = line.column; column < line.column + static_cast<int>(line.text.size());
          ++column) {
-      EXPECT_EQ(screen->Cell(column, line.row).attribute, kBlue | line.colour)
+      EXPECT_EQ(screen->Cell(column, line.row).attribute, kBlue | line.colour.pc)
           << "column " << column << " of row " << line.row;
     }
   }
@@ -240,10 +227,7 @@ TEST_F(WindowTest, ExtendedKeysActAsTheLettersOfTheirCodes) {
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("Prior"));
   EXPECT_TRUE(window_->WaitFor(
-      [](const WindowScreen& screen) {
-        return ShowsText(screen, u"Configure the damn thing first!");
-      },
-      kKey));
+      [](const WindowScreen& screen) { return ShowsText(screen, Widen(kRefusal)); }, kKey));
   ASSERT_TRUE(window_->WaitFor(ShowsMenu, kKey));
   ASSERT_TRUE(window_->Press("Next"));
   EXPECT_EQ(window_->WaitForExit(kKey), 0);
