@@ -1,0 +1,100 @@
+#include "vm/crash_lists.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "support/file_bytes.hpp"
+
+namespace vm_test {
+namespace {
+
+using testing_support::EndedText;
+using testing_support::ExpectedEntry;
+using testing_support::kOldList;
+
+constexpr char kMark = 26;
+// What the disks' unused blocks hold before the file system is made on them, so that a block
+// shown before its bytes were written is told from a lost byte.
+constexpr char kOldDiskByte = 'A';
+constexpr std::size_t kBlockBytes = 4096;
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// Long enough that the entry's bytes fall into two sectors.
+const std::string kLongerList = Repeated(kOldList, 11);
+const std::string kCutModuleDir = "D:\\" + std::string(123, 'm');  // as long as an answer can be
+const std::string kNextModuleDir = "D:\\ADDON";
+const std::string kKilledModuleDir = "D:\\" + std::string(60, 'n');
+
+std::string TextOf(std::string_view bytes) {
+  return std::string(bytes.substr(0, bytes.find(kMark)));
+}
+
+std::string LineEndFor(const std::string& text) {
+  return text.empty() || text.back() == '\n' ? "" : "\r\n";
+}
+
+// The leftover's expectation lives here alone: a mark that an interrupted install left in front
+// of the rest of its entry ends the text, and the install cuts it and what follows.
+const std::array<ListKind, 5> kListKinds{{
+    {"ended", kLongerList},
+    {"unended", kLongerList + "C:\\OLD"},
+    {"marked", kLongerList + kMark + std::string(100, 'j')},
+    {"leftover", kLongerList + kMark + ExpectedEntry(kKilledModuleDir, "C:\\VURN").substr(1)},
+    {"block", EndedText(kBlockBytes)},
+}};
+
+bool IsOldDiskData(const std::string& shown, const std::string& text) {
+  return text.size() % kBlockBytes == 0 && shown.size() > text.size() && shown.starts_with(text) &&
+         std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(text.size()), shown.end(),
+                     [](char c) { return c == kOldDiskByte; });
+}
+
+}  // namespace
+
+std::span<const ListKind> ListKinds() { return kListKinds; }
+
+const ListKind* FindListKind(std::string_view name) {
+  const auto found = std::find_if(kListKinds.begin(), kListKinds.end(),
+                                  [name](const ListKind& kind) { return kind.name == name; });
+  return found == kListKinds.end() ? nullptr : &*found;
+}
+
+std::string CutInstallsEntry() { return ExpectedEntry(kCutModuleDir, kGameDir); }
+std::string NextInstallsEntry() { return ExpectedEntry(kNextModuleDir, kGameDir); }
+std::string CutInstallsModuleDir() { return kCutModuleDir; }
+std::string NextInstallsModuleDir() { return kNextModuleDir; }
+
+std::string JudgeState(const ListKind& kind, FileSystemTraits traits, std::string_view state,
+                       bool after_installed) {
+  const std::string before = TextOf(kind.list);
+  const std::string after = before + LineEndFor(before) + CutInstallsEntry();
+  const std::string shown = TextOf(state);
+  if (shown == after) return "the old text and the whole entry";
+  if (after_installed) return "bad: the entry is not whole after \"INSTALLED\"";
+  if (shown == before) return "the old text";
+  if (shown == before + '\0') return "the old text and a zero byte";
+  if (traits.shows_old_disk_data && IsOldDiskData(shown, before)) {
+    return "the old text and old disk data";
+  }
+  if (shown.starts_with(before)) return "bad: the old text followed by part of an entry";
+  return "bad: the text before the end changed";
+}
+
+std::string ExpectedAfterNextInstall(const ListKind& kind, FileSystemTraits traits,
+                                     std::string_view state) {
+  const std::string before = TextOf(kind.list);
+  const std::string after = before + LineEndFor(before) + CutInstallsEntry();
+  const std::string shown = TextOf(state);
+  if (shown == after) return after + NextInstallsEntry();
+  if (traits.shows_old_disk_data && IsOldDiskData(shown, before)) {
+    return shown + "\r\n" + NextInstallsEntry();
+  }
+  return before + LineEndFor(before) + NextInstallsEntry();
+}
+
+}  // namespace vm_test

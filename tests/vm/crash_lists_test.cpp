@@ -1,0 +1,82 @@
+// What the game may see after a power cut, as the README promises it, and what the next install
+// must leave.
+
+#include "vm/crash_lists.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using vm_test::CutInstallsEntry;
+using vm_test::ExpectedAfterNextInstall;
+using vm_test::FileSystemTraits;
+using vm_test::FindListKind;
+using vm_test::JudgeState;
+using vm_test::ListKind;
+using vm_test::NextInstallsEntry;
+
+constexpr FileSystemTraits kPlain{false};
+constexpr FileSystemTraits kOldDiskData{true};
+
+const ListKind& Kind(const char* name) { return *FindListKind(name); }
+
+std::string TextOf(const std::string& list) { return list.substr(0, list.find('\x1a')); }
+
+struct StateCase {
+  const char* kind;
+  FileSystemTraits traits;
+  std::string state;  // after the kind's text
+  bool after_installed;
+  const char* verdict;
+};
+
+TEST(CrashListsTest, JudgesEachStateByThePromises) {
+  const std::string unended_entry = "\r\n" + CutInstallsEntry();
+  const StateCase cases[] = {
+      {"ended", kPlain, "", false, "the old text"},
+      {"ended", kPlain, CutInstallsEntry(), false, "the old text and the whole entry"},
+      {"ended", kPlain, CutInstallsEntry(), true, "the old text and the whole entry"},
+      {"ended", kPlain, "", true, "bad: the entry is not whole after \"INSTALLED\""},
+      {"ended", kPlain, std::string(1, '\0'), false, "the old text and a zero byte"},
+      {"ended", kPlain, "\x1a" + CutInstallsEntry().substr(1), false, "the old text"},
+      {"ended", kPlain, CutInstallsEntry().substr(0, 100), false,
+       "bad: the old text followed by part of an entry"},
+      {"ended", kOldDiskData, "A", false, "bad: the old text followed by part of an entry"},
+      {"unended", kPlain, unended_entry, false, "the old text and the whole entry"},
+      {"unended", kPlain, CutInstallsEntry(), false,
+       "bad: the old text followed by part of an entry"},
+      {"marked", kPlain, "\x1a" + std::string(100, 'j'), false, "the old text"},
+      {"leftover", kPlain, "", false, "the old text"},
+      {"block", kOldDiskData, "A", false, "the old text and old disk data"},
+      {"block", kPlain, "A", false, "bad: the old text followed by part of an entry"},
+  };
+  for (const StateCase& test : cases) {
+    const std::string state = TextOf(Kind(test.kind).list) + test.state;
+    EXPECT_EQ(JudgeState(Kind(test.kind), test.traits, state, test.after_installed), test.verdict)
+        << test.kind << " with " << test.state.size() << " bytes after its text";
+  }
+  std::string changed = Kind("ended").list;
+  changed[10] = 'X';
+  EXPECT_EQ(JudgeState(Kind("ended"), kPlain, changed, false),
+            "bad: the text before the end changed");
+}
+
+TEST(CrashListsTest, TheNextInstallKeepsWhatTheGameSawAndAddsItsEntry) {
+  const std::string ended = Kind("ended").list;
+  const std::string unended = Kind("unended").list;
+  const std::string block = Kind("block").list;
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kPlain, ended + '\0'),
+            ended + NextInstallsEntry());
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kPlain, ended + CutInstallsEntry()),
+            ended + CutInstallsEntry() + NextInstallsEntry());
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("unended"), kPlain, unended + "\x1a\n"),
+            unended + "\r\n" + NextInstallsEntry());
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("marked"), kPlain, Kind("marked").list),
+            TextOf(Kind("marked").list) + NextInstallsEntry());
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("block"), kOldDiskData, block + "A"),
+            block + "A\r\n" + NextInstallsEntry());
+}
+
+}  // namespace
