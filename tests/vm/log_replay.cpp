@@ -1,6 +1,9 @@
 // Replays a disk's write log, as the kernel's log-writes target keeps it, onto another disk:
 //   log_replay points LOG MARK     the power cuts to try after the mark named MARK, one a line:
 //                                  the last entry done, the base, and the entries on top of it
+//   log_replay count LOG           the number of entries
+//   log_replay list LOG            every entry, one a line: its number, flags, first sector,
+//                                  sectors and a mark's name
 //   log_replay mark LOG MARK       the number of the entry that is the mark named MARK
 //   log_replay apply LOG DISK FROM TO   replays entries FROM to TO
 //   log_replay apply-some LOG DISK N... replays the entries named, in their order
@@ -69,11 +72,20 @@ void PrintPoints(const std::vector<LogEntry>& entries, std::size_t mark) {
 }
 
 int Run(const std::vector<std::string>& args) {
-  if (args.size() < 3) throw std::runtime_error("usage: see the top of log_replay.cpp");
+  if (args.size() < 2) throw std::runtime_error("usage: see the top of log_replay.cpp");
   const std::string& command = args[0];
   const OpenFile log(args[1], O_RDONLY);
   const std::vector<LogEntry> entries = vm_test::ReadWriteLog(log.fd());
-  if (command == "mark") {
+  if (command == "count" && args.size() == 2) {
+    std::cout << entries.size() << '\n';
+  } else if (command == "list" && args.size() == 2) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::cout << i << ' ' << entries[i].flags << ' ' << entries[i].sector << ' '
+                << entries[i].sectors << ' ' << entries[i].mark << '\n';
+    }
+  } else if (args.size() < 3) {
+    throw std::runtime_error("usage: see the top of log_replay.cpp");
+  } else if (command == "mark") {
     std::cout << MarkIndex(entries, args[2]) << '\n';
   } else if (command == "points") {
     PrintPoints(entries, MarkIndex(entries, args[2]));

@@ -1,9 +1,10 @@
 // The first process of the power-cut test's virtual machine, from its initial RAM disk: loads
 // the modules named in /modules (one path a line, in their order) that reach the shared
-// folders, enters the Debian root shared as "root" (read-only, with its own /dev, /proc, /sys,
-// and a /tmp in memory that holds the folder "job" read-only at /tmp/job and the folder "out" at
-// /tmp/out), runs the command the kernel passes it after "--", and powers the machine off. A
-// step that fails is named on the console, and the machine is powered off all the same.
+// folders, enters the Debian root shared as "root" (read-only, with its own /dev (pseudo-terminals
+// and /dev/fd among it), /proc, /sys, and a /tmp in memory that holds the folder "job" read-only at
+// /tmp/job and the folder "out" at /tmp/out), runs the command the kernel passes it after "--", and
+// powers the machine off. A step that fails is named on the console, and the machine is powered off
+// all the same.
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -47,6 +48,8 @@ void Mount(const char* source, const std::string& target, const char* type, unsi
 void EnterRoot() {
   Mount("root", "/root", "9p", MS_RDONLY, "trans=virtio,version=9p2000.L,cache=loose,msize=512000");
   Mount("dev", "/root/dev", "devtmpfs", 0, nullptr);
+  Mount("devpts", "/root/dev/pts", "devpts", 0, "ptmxmode=0666");
+  Check(symlink("/proc/self/fd", "/root/dev/fd") == 0 || errno == EEXIST, "linking /dev/fd");
   Mount("proc", "/root/proc", "proc", 0, nullptr);
   Mount("sys", "/root/sys", "sysfs", 0, nullptr);
   Mount("tmp", "/root/tmp", "tmpfs", 0, "mode=1777");
