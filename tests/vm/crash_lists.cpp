@@ -24,9 +24,10 @@ std::string Repeated(const std::string& text, int times) {
   return repeated;
 }
 
-// Long enough that the entry's bytes fall into two sectors.
+// Long enough that a long entry's bytes fall into two sectors.
 const std::string kLongerList = Repeated(kOldList, 11);
-const std::string kCutModuleDir = "D:\\" + std::string(123, 'm');  // as long as an answer can be
+const std::string kLongModuleDir = "D:\\" + std::string(123, 'm');  // as long as an answer can be
+const std::string kShortModuleDir = "D:\\SHORT";
 const std::string kNextModuleDir = "D:\\ADDON";
 const std::string kKilledModuleDir = "D:\\" + std::string(60, 'n');
 
@@ -38,14 +39,20 @@ std::string LineEndFor(const std::string& text) {
   return text.empty() || text.back() == '\n' ? "" : "\r\n";
 }
 
-// The leftover's expectation lives here alone: a mark that an interrupted install left in front
-// of the rest of its entry ends the text, and the install cuts it and what follows.
-const std::array<ListKind, 5> kListKinds{{
-    {"ended", kLongerList},
-    {"unended", kLongerList + "C:\\OLD"},
-    {"marked", kLongerList + kMark + std::string(100, 'j')},
-    {"leftover", kLongerList + kMark + ExpectedEntry(kKilledModuleDir, "C:\\VURN").substr(1)},
-    {"block", EndedText(kBlockBytes)},
+// The entry is long, so that its bytes fall into two sectors, but behind a mark with bytes
+// behind it, where it is shorter than those bytes, so that the install must cut some of them.
+// One list's entry falls into a block that the list did not have, and one list ends where a
+// block does, so that the mark itself falls into a new one. The leftover's expectation lives here
+// alone: a mark that an interrupted install left in front of the rest of its entry ends the
+// text, and the install cuts it and what follows.
+const std::array<ListKind, 6> kListKinds{{
+    {"ended", kLongerList, kLongModuleDir},
+    {"unended", kLongerList + "C:\\OLD", kLongModuleDir},
+    {"marked", kLongerList + kMark + std::string(100, 'j'), kShortModuleDir},
+    {"leftover", kLongerList + kMark + ExpectedEntry(kKilledModuleDir, "C:\\VURN").substr(1),
+     kLongModuleDir},
+    {"into-block", EndedText(4000), kLongModuleDir},
+    {"block", EndedText(kBlockBytes), kLongModuleDir},
 }};
 
 bool IsOldDiskData(const std::string& shown, const std::string& text) {
@@ -64,15 +71,16 @@ const ListKind* FindListKind(std::string_view name) {
   return found == kListKinds.end() ? nullptr : &*found;
 }
 
-std::string CutInstallsEntry() { return ExpectedEntry(kCutModuleDir, kGameDir); }
+std::string CutInstallsEntry(const ListKind& kind) {
+  return ExpectedEntry(kind.cut_module_dir, kGameDir);
+}
 std::string NextInstallsEntry() { return ExpectedEntry(kNextModuleDir, kGameDir); }
-std::string CutInstallsModuleDir() { return kCutModuleDir; }
 std::string NextInstallsModuleDir() { return kNextModuleDir; }
 
 std::string JudgeState(const ListKind& kind, FileSystemTraits traits, std::string_view state,
                        bool after_installed) {
   const std::string before = TextOf(kind.list);
-  const std::string after = before + LineEndFor(before) + CutInstallsEntry();
+  const std::string after = before + LineEndFor(before) + CutInstallsEntry(kind);
   const std::string shown = TextOf(state);
   if (shown == after) return "the old text and the whole entry";
   if (after_installed) return "bad: the entry is not whole after \"INSTALLED\"";
@@ -81,14 +89,15 @@ std::string JudgeState(const ListKind& kind, FileSystemTraits traits, std::strin
   if (traits.shows_old_disk_data && IsOldDiskData(shown, before)) {
     return "the old text and old disk data";
   }
-  if (shown.starts_with(before)) return "bad: the old text followed by part of an entry";
+  if (shown.starts_with(before))
+    return "bad: the old text followed by bytes that are not the whole entry";
   return "bad: the text before the end changed";
 }
 
 std::string ExpectedAfterNextInstall(const ListKind& kind, FileSystemTraits traits,
                                      std::string_view state) {
   const std::string before = TextOf(kind.list);
-  const std::string after = before + LineEndFor(before) + CutInstallsEntry();
+  const std::string after = before + LineEndFor(before) + CutInstallsEntry(kind);
   const std::string shown = TextOf(state);
   if (shown == after) return after + NextInstallsEntry();
   if (traits.shows_old_disk_data && IsOldDiskData(shown, before)) {

@@ -10,6 +10,7 @@ namespace vm_test {
 struct ListKind {
   std::string_view name;
   std::string list;
+  std::string cut_module_dir;  // the answer of the install that the power cuts strike
 };
 
 // The kinds of list every file system is tried with.
@@ -18,9 +19,8 @@ const ListKind* FindListKind(std::string_view name);
 
 // The answers of the install that is cut, and of the one that follows each cut.
 inline constexpr std::string_view kGameDir = "/tmp/game";
-std::string CutInstallsModuleDir();
 std::string NextInstallsModuleDir();
-std::string CutInstallsEntry();
+std::string CutInstallsEntry(const ListKind& kind);
 std::string NextInstallsEntry();
 
 // What a file system may show, by the README's promises.

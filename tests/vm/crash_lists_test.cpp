@@ -32,25 +32,31 @@ struct StateCase {
   const char* verdict;
 };
 
+constexpr const char* kNotTheEntry =
+    "bad: the old text followed by bytes that are not the whole entry";
+
 TEST(CrashListsTest, JudgesEachStateByThePromises) {
-  const std::string unended_entry = "\r\n" + CutInstallsEntry();
+  const std::string entry = CutInstallsEntry(Kind("ended"));
+  const std::string short_entry = CutInstallsEntry(Kind("marked"));
   const StateCase cases[] = {
       {"ended", kPlain, "", false, "the old text"},
-      {"ended", kPlain, CutInstallsEntry(), false, "the old text and the whole entry"},
-      {"ended", kPlain, CutInstallsEntry(), true, "the old text and the whole entry"},
+      {"ended", kPlain, entry, false, "the old text and the whole entry"},
+      {"ended", kPlain, entry, true, "the old text and the whole entry"},
       {"ended", kPlain, "", true, "bad: the entry is not whole after \"INSTALLED\""},
       {"ended", kPlain, std::string(1, '\0'), false, "the old text and a zero byte"},
-      {"ended", kPlain, "\x1a" + CutInstallsEntry().substr(1), false, "the old text"},
-      {"ended", kPlain, CutInstallsEntry().substr(0, 100), false,
-       "bad: the old text followed by part of an entry"},
-      {"ended", kOldDiskData, "A", false, "bad: the old text followed by part of an entry"},
-      {"unended", kPlain, unended_entry, false, "the old text and the whole entry"},
-      {"unended", kPlain, CutInstallsEntry(), false,
-       "bad: the old text followed by part of an entry"},
+      {"ended", kPlain, "\x1a" + entry.substr(1), false, "the old text"},
+      {"ended", kPlain, entry.substr(0, 100), false, kNotTheEntry},
+      {"ended", kOldDiskData, "A", false, kNotTheEntry},
+      {"unended", kPlain, "\r\n" + entry, false, "the old text and the whole entry"},
+      {"unended", kPlain, entry, false, kNotTheEntry},
       {"marked", kPlain, "\x1a" + std::string(100, 'j'), false, "the old text"},
+      {"marked", kPlain, short_entry, false, "the old text and the whole entry"},
+      // The entry joined before the old tail behind it was cut: a mixed one.
+      {"marked", kPlain, short_entry + std::string(100 - short_entry.size(), 'j'), false,
+       kNotTheEntry},
       {"leftover", kPlain, "", false, "the old text"},
       {"block", kOldDiskData, "A", false, "the old text and old disk data"},
-      {"block", kPlain, "A", false, "bad: the old text followed by part of an entry"},
+      {"block", kPlain, "A", false, kNotTheEntry},
   };
   for (const StateCase& test : cases) {
     const std::string state = TextOf(Kind(test.kind).list) + test.state;
@@ -67,10 +73,11 @@ TEST(CrashListsTest, TheNextInstallKeepsWhatTheGameSawAndAddsItsEntry) {
   const std::string ended = Kind("ended").list;
   const std::string unended = Kind("unended").list;
   const std::string block = Kind("block").list;
+  const std::string entry = CutInstallsEntry(Kind("ended"));
   EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kPlain, ended + '\0'),
             ended + NextInstallsEntry());
-  EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kPlain, ended + CutInstallsEntry()),
-            ended + CutInstallsEntry() + NextInstallsEntry());
+  EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kPlain, ended + entry),
+            ended + entry + NextInstallsEntry());
   EXPECT_EQ(ExpectedAfterNextInstall(Kind("unended"), kPlain, unended + "\x1a\n"),
             unended + "\r\n" + NextInstallsEntry());
   EXPECT_EQ(ExpectedAfterNextInstall(Kind("marked"), kPlain, Kind("marked").list),

@@ -1,7 +1,8 @@
 // The lists of the power-cut test and what each state of one may hold:
 //   list_judge kinds                      the kinds of list, one a line
 //   list_judge write KIND FILE            writes that kind's list
-//   list_judge module cut|next            the module's directory of the cut install, or the next
+//   list_judge module cut KIND            the module's directory of the install that is cut
+//   list_judge module next                the module's directory of the install after the cut
 //   list_judge state KIND TRAITS FILE AFTER   judges the list FILE after a power cut; AFTER is 1
 //                                         when the cut came after "INSTALLED"
 //   list_judge next KIND TRAITS STATE FILE    checks FILE, the list after the next install on STATE
@@ -67,10 +68,12 @@ int Run(const std::vector<std::string>& args) {
     testing_support::WriteBytes(args[2], KindNamed(args[1]).list);
     return 0;
   }
-  if (command == "module" && args.size() == 2 && (args[1] == "cut" || args[1] == "next")) {
-    std::cout << (args[1] == "cut" ? vm_test::CutInstallsModuleDir()
-                                   : vm_test::NextInstallsModuleDir())
-              << '\n';
+  if (command == "module" && args.size() == 2 && args[1] == "next") {
+    std::cout << vm_test::NextInstallsModuleDir() << '\n';
+    return 0;
+  }
+  if (command == "module" && args.size() == 3 && args[1] == "cut") {
+    std::cout << KindNamed(args[2]).cut_module_dir << '\n';
     return 0;
   }
   if (command == "state" && args.size() == 5) return JudgeStateFile(args);
