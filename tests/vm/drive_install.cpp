@@ -46,6 +46,7 @@ class Session {
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
       std::vector<char*> argv;
+      argv.reserve(command.size() + 1);
       for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
       argv.push_back(nullptr);
       execvp(argv[0], argv.data());

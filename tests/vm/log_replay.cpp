@@ -71,39 +71,44 @@ void PrintPoints(const std::vector<LogEntry>& entries, std::size_t mark) {
   }
 }
 
+void PrintEntries(const std::vector<LogEntry>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::cout << i << ' ' << entries[i].flags << ' ' << entries[i].sector << ' '
+              << entries[i].sectors << ' ' << entries[i].mark << '\n';
+  }
+}
+
+// The entries that `apply FROM TO` or `apply-some N...` name, from args[3] on.
+std::vector<std::size_t> ChosenEntries(const std::vector<std::string>& args, std::size_t count) {
+  std::vector<std::size_t> chosen;
+  if (args[0] == "apply") {
+    const std::size_t last = EntryNumber(args.at(4), count);
+    for (std::size_t n = EntryNumber(args.at(3), count); n <= last; ++n) chosen.push_back(n);
+  } else {
+    for (std::size_t i = 3; i < args.size(); ++i) chosen.push_back(EntryNumber(args[i], count));
+  }
+  return chosen;
+}
+
 int Run(const std::vector<std::string>& args) {
-  if (args.size() < 2) throw std::runtime_error("usage: see the top of log_replay.cpp");
-  const std::string& command = args[0];
+  const std::string command = args.empty() ? "" : args[0];
+  const bool known = (args.size() == 2 && (command == "count" || command == "list")) ||
+                     (args.size() == 3 && (command == "mark" || command == "points")) ||
+                     (args.size() == 5 && command == "apply") ||
+                     (args.size() >= 3 && command == "apply-some");
+  if (!known) throw std::runtime_error("usage: see the top of log_replay.cpp");
   const OpenFile log(args[1], O_RDONLY);
   const std::vector<LogEntry> entries = vm_test::ReadWriteLog(log.fd());
-  if (command == "count" && args.size() == 2) {
+  if (command == "count") {
     std::cout << entries.size() << '\n';
-  } else if (command == "list" && args.size() == 2) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::cout << i << ' ' << entries[i].flags << ' ' << entries[i].sector << ' '
-                << entries[i].sectors << ' ' << entries[i].mark << '\n';
-    }
-  } else if (args.size() < 3) {
-    throw std::runtime_error("usage: see the top of log_replay.cpp");
+  } else if (command == "list") {
+    PrintEntries(entries);
   } else if (command == "mark") {
     std::cout << MarkIndex(entries, args[2]) << '\n';
   } else if (command == "points") {
     PrintPoints(entries, MarkIndex(entries, args[2]));
-  } else if (command == "apply" && args.size() == 5) {
-    std::vector<std::size_t> chosen;
-    const std::size_t last = EntryNumber(args[4], entries.size());
-    for (std::size_t n = EntryNumber(args[3], entries.size()); n <= last; ++n) {
-      chosen.push_back(n);
-    }
-    Replay(log, entries, chosen, args[2]);
-  } else if (command == "apply-some") {
-    std::vector<std::size_t> chosen;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-      chosen.push_back(EntryNumber(args[i], entries.size()));
-    }
-    Replay(log, entries, chosen, args[2]);
   } else {
-    throw std::runtime_error("unknown command " + command);
+    Replay(log, entries, ChosenEntries(args, entries.size()), args[2]);
   }
   return 0;
 }
