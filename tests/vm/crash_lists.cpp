@@ -62,21 +62,29 @@ bool IsOldDiskData(const std::string& shown, const std::string& text) {
                      [](char c) { return c == kOldDiskByte; });
 }
 
-// Behind the text's mark, nothing of the entry but zero bytes to the end of the mark's sector, then
-// the disk's old data: what FAT, which gives a file new space a cluster at a time, may show of an
-// entry whose sectors did not reach the disk. Nothing in those bytes shows them to be the
-// installer's, so the next install stops with 13 and leaves the list as it is.
-bool HoldsUnprovenLeftover(FileSystemTraits traits, std::string_view state,
-                           const std::string& text) {
-  if (!traits.shows_old_disk_data || state.size() <= text.size() || !state.starts_with(text) ||
-      state[text.size()] != kMark) {
+// Behind the text's mark, the start of the entry without its whole program line, then zero bytes
+// to a sector's end, then whatever the disk held there: what a file system that may show a new
+// block's old data (FAT a cluster at a time, which may be one sector) leaves of an entry whose
+// later sectors did not reach the disk. Nothing in those bytes shows them to be the installer's,
+// so the next install may stop with 13 and leave the list as it is; where the bytes behind the
+// zeros happen to have the shape of the rest of an entry, it takes them for its own and cuts them.
+bool HoldsUnprovenLeftover(FileSystemTraits traits, std::string_view state, const std::string& text,
+                           const std::string& entry) {
+  const std::size_t mark = state.find(kMark);
+  if (!traits.shows_old_disk_data || mark == std::string_view::npos || !state.starts_with(text) ||
+      mark > text.size() + 2) {
     return false;
   }
-  std::size_t at = text.size() + 1;
+  const std::string_view rest = std::string_view(entry).substr(1);
+  std::size_t at = mark + 1;
+  std::size_t taken = 0;
+  while (at < state.size() && taken < rest.size() && state[at] == rest[taken] &&
+         rest[taken] != '\n') {
+    ++at;
+    ++taken;
+  }
   while (at < state.size() && state[at] == '\0') ++at;
-  if (at % kSectorBytes != 0 || at == state.size()) return false;
-  return std::all_of(state.begin() + static_cast<std::ptrdiff_t>(at), state.end(),
-                     [](char c) { return c == kOldDiskByte; });
+  return at % kSectorBytes == 0 && at < state.size();
 }
 
 }  // namespace
@@ -102,8 +110,8 @@ std::string JudgeState(const ListKind& kind, FileSystemTraits traits, std::strin
   const std::string shown = TextOf(state);
   if (shown == after) return "the old text and the whole entry";
   if (after_installed) return "bad: the entry is not whole after \"INSTALLED\"";
-  if (HoldsUnprovenLeftover(traits, state, before)) {
-    return "the old text, and behind its mark zero bytes and old disk data";
+  if (HoldsUnprovenLeftover(traits, state, before, CutInstallsEntry(kind))) {
+    return "the old text, and behind its mark bytes that may not show themselves the entry's";
   }
   if (shown == before) return "the old text";
   if (shown == before + '\0') return "the old text and a zero byte";
@@ -120,7 +128,6 @@ std::string ExpectedAfterNextInstall(const ListKind& kind, FileSystemTraits trai
   const std::string before = TextOf(kind.list);
   const std::string after = before + LineEndFor(before) + CutInstallsEntry(kind);
   const std::string shown = TextOf(state);
-  if (HoldsUnprovenLeftover(traits, state, before)) return std::string(state);
   if (shown == after) return after + NextInstallsEntry();
   if (traits.shows_old_disk_data && IsOldDiskData(shown, before)) {
     return shown + "\r\n" + NextInstallsEntry();
@@ -128,10 +135,8 @@ std::string ExpectedAfterNextInstall(const ListKind& kind, FileSystemTraits trai
   return before + LineEndFor(before) + NextInstallsEntry();
 }
 
-std::string ExpectedEndOfNextInstall(const ListKind& kind, FileSystemTraits traits,
-                                     std::string_view state) {
-  return HoldsUnprovenLeftover(traits, state, TextOf(kind.list)) ? "exit code 13"
-                                                                 : "installed, then exit code 255";
+bool MayRefuseNextInstall(const ListKind& kind, FileSystemTraits traits, std::string_view state) {
+  return HoldsUnprovenLeftover(traits, state, TextOf(kind.list), CutInstallsEntry(kind));
 }
 
 }  // namespace vm_test

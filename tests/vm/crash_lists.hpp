@@ -35,13 +35,13 @@ struct FileSystemTraits {
 std::string JudgeState(const ListKind& kind, FileSystemTraits traits, std::string_view state,
                        bool after_installed);
 
-// How the next install on `state`, judged acceptable by JudgeState, must end, as the install's
-// driver says it: with "INSTALLED", or with error 13 where the bytes behind the text's mark do not
-// show themselves to be the installer's.
-std::string ExpectedEndOfNextInstall(const ListKind& kind, FileSystemTraits traits,
-                                     std::string_view state);
+// Whether the next install on `state`, judged acceptable by JudgeState, may stop with error 13
+// and leave the list as it was, instead of installing: where the bytes behind the text's mark may
+// not show themselves to be the installer's.
+bool MayRefuseNextInstall(const ListKind& kind, FileSystemTraits traits, std::string_view state);
 
-// What the next install must leave behind `state`, judged acceptable by JudgeState.
+// What the next install must leave behind `state`, judged acceptable by JudgeState, where it
+// installs.
 std::string ExpectedAfterNextInstall(const ListKind& kind, FileSystemTraits traits,
                                      std::string_view state);
 

@@ -11,11 +11,11 @@ namespace {
 
 using vm_test::CutInstallsEntry;
 using vm_test::ExpectedAfterNextInstall;
-using vm_test::ExpectedEndOfNextInstall;
 using vm_test::FileSystemTraits;
 using vm_test::FindListKind;
 using vm_test::JudgeState;
 using vm_test::ListKind;
+using vm_test::MayRefuseNextInstall;
 using vm_test::NextInstallsEntry;
 
 constexpr FileSystemTraits kPlain{false};
@@ -61,7 +61,7 @@ TEST(CrashListsTest, JudgesEachStateByThePromises) {
       // On FAT: the mark, zero bytes to its sector's end, then the disk's old data.
       {"ended", kOldDiskData,
        "\x1a" + std::string(511 - Kind("ended").list.size() % 512, '\0') + std::string(300, 'A'),
-       false, "the old text, and behind its mark zero bytes and old disk data"},
+       false, "the old text, and behind its mark bytes that may not show themselves the entry's"},
       {"ended", kPlain,
        "\x1a" + std::string(511 - Kind("ended").list.size() % 512, '\0') + std::string(300, 'A'),
        false, "the old text"},
@@ -92,15 +92,22 @@ TEST(CrashListsTest, TheNextInstallKeepsWhatTheGameSawAndAddsItsEntry) {
             TextOf(Kind("marked").list) + NextInstallsEntry());
   EXPECT_EQ(ExpectedAfterNextInstall(Kind("block"), kOldDiskData, block + "A"),
             block + "A\r\n" + NextInstallsEntry());
-  EXPECT_EQ(ExpectedEndOfNextInstall(Kind("ended"), kOldDiskData, ended + entry),
-            "installed, then exit code 255");
-  // Bytes behind a mark that nothing shows to be the installer's: 13, the list as it was.
+  EXPECT_FALSE(MayRefuseNextInstall(Kind("ended"), kOldDiskData, ended + entry));
+  // Bytes behind a mark that nothing may show to be the installer's: 13, the list as it was, may
+  // come instead.
   const std::string unproven =
       ended + '\x1a' + std::string(511 - ended.size() % 512, '\0') + std::string(300, 'A');
-  EXPECT_EQ(ExpectedEndOfNextInstall(Kind("ended"), kOldDiskData, unproven), "exit code 13");
-  EXPECT_EQ(ExpectedAfterNextInstall(Kind("ended"), kOldDiskData, unproven), unproven);
-  EXPECT_EQ(ExpectedEndOfNextInstall(Kind("ended"), kOldDiskData, ended + '\x1a' + "AAA"),
-            "installed, then exit code 255");
+  EXPECT_TRUE(MayRefuseNextInstall(Kind("ended"), kOldDiskData, unproven));
+  EXPECT_FALSE(MayRefuseNextInstall(Kind("ended"), kPlain, unproven));
+  EXPECT_FALSE(MayRefuseNextInstall(Kind("ended"), kOldDiskData, ended + '\x1a' + "AAA"));
+  // The mark near its block's end: the entry's start to the block's end, then old data.
+  const std::string near_end = Kind("into-block").list;
+  const std::string into_block = CutInstallsEntry(Kind("into-block"));
+  const std::string cut_short =
+      near_end + '\x1a' + into_block.substr(1, 4095 - near_end.size()) + std::string(96, 'A');
+  EXPECT_TRUE(MayRefuseNextInstall(Kind("into-block"), kOldDiskData, cut_short));
+  EXPECT_FALSE(MayRefuseNextInstall(Kind("into-block"), kOldDiskData,
+                                    near_end + '\x1a' + into_block.substr(1)));
 }
 
 }  // namespace

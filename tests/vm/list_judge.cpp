@@ -5,7 +5,8 @@
 //   list_judge module next                the module's directory of the install after the cut
 //   list_judge state KIND TRAITS FILE AFTER   judges the list FILE after a power cut; AFTER is 1
 //                                         when the cut came after "INSTALLED"
-//   list_judge next-end KIND TRAITS STATE     how the next install on STATE must end
+//   list_judge may-refuse KIND TRAITS STATE   exit code 0 where the next install on STATE may
+//                                         stop with 13 and leave it as it was, else 1
 //   list_judge next KIND TRAITS STATE FILE    checks FILE, the list after the next install on STATE
 // TRAITS: old-disk-data where a block new to the list may show its old data, else plain.
 // Prints what it found; exit code 0 when that may be, 1 when not, 2 for bad usage.
@@ -78,11 +79,11 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "state" && args.size() == 5) return JudgeStateFile(args);
-  if (command == "next-end" && args.size() == 4) {
-    std::cout << vm_test::ExpectedEndOfNextInstall(KindNamed(args[1]), TraitsNamed(args[2]),
-                                                   ReadBytes(args[3]))
-              << '\n';
-    return 0;
+  if (command == "may-refuse" && args.size() == 4) {
+    return vm_test::MayRefuseNextInstall(KindNamed(args[1]), TraitsNamed(args[2]),
+                                         ReadBytes(args[3]))
+               ? 0
+               : 1;
   }
   if (command == "next" && args.size() == 5) return CheckNextInstall(args);
   throw std::runtime_error("usage: see the top of list_judge.cpp");
