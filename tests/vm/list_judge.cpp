@@ -60,6 +60,24 @@ int CheckNextInstall(const std::vector<std::string>& args) {
   return 1;
 }
 
+int CheckRefusalAllowed(const std::vector<std::string>& args) {
+  const bool allowed =
+      vm_test::MayRefuseNextInstall(KindNamed(args[1]), TraitsNamed(args[2]), ReadBytes(args[3]));
+  return allowed ? 0 : 1;
+}
+
+int PrintModuleDir(const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[1] == "next") {
+    std::cout << vm_test::NextInstallsModuleDir() << '\n';
+    return 0;
+  }
+  if (args.size() == 3 && args[1] == "cut") {
+    std::cout << KindNamed(args[2]).cut_module_dir << '\n';
+    return 0;
+  }
+  throw std::runtime_error("usage: see the top of list_judge.cpp");
+}
+
 int Run(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
   if (command == "kinds" && args.size() == 1) {
@@ -70,21 +88,9 @@ int Run(const std::vector<std::string>& args) {
     testing_support::WriteBytes(args[2], KindNamed(args[1]).list);
     return 0;
   }
-  if (command == "module" && args.size() == 2 && args[1] == "next") {
-    std::cout << vm_test::NextInstallsModuleDir() << '\n';
-    return 0;
-  }
-  if (command == "module" && args.size() == 3 && args[1] == "cut") {
-    std::cout << KindNamed(args[2]).cut_module_dir << '\n';
-    return 0;
-  }
+  if (command == "module") return PrintModuleDir(args);
   if (command == "state" && args.size() == 5) return JudgeStateFile(args);
-  if (command == "may-refuse" && args.size() == 4) {
-    return vm_test::MayRefuseNextInstall(KindNamed(args[1]), TraitsNamed(args[2]),
-                                         ReadBytes(args[3]))
-               ? 0
-               : 1;
-  }
+  if (command == "may-refuse" && args.size() == 4) return CheckRefusalAllowed(args);
   if (command == "next" && args.size() == 5) return CheckNextInstall(args);
   throw std::runtime_error("usage: see the top of list_judge.cpp");
 }
