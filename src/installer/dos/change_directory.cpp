@@ -15,22 +15,12 @@ int DriveNumber(char letter) {
   return -1;
 }
 
-int CurrentDrive() {
-  dos::Registers call = dos::Request(dos::DosService::kCurrentDrive);
-  dos::CallDos(call);
-  return call.ax & 0xFF;
-}
-
 // DOS selects a drive without a word of failure; only asking afterwards tells whether it has it.
-// The drive's directory as the program found it is remembered first, for the program's end.
 std::optional<FileFault> ChangeDrive(char letter) {
   const int drive = DriveNumber(letter);
   if (drive < 0) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
-  dos::RememberDrive(static_cast<std::uint8_t>(drive));
-  dos::Registers call = dos::Request(dos::DosService::kSelectDrive);
-  call.dx = static_cast<std::uint16_t>(drive);
-  dos::CallDos(call);
-  if (CurrentDrive() != drive) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
+  dos::MakeDriveCurrent(static_cast<std::uint8_t>(drive));
+  if (dos::CurrentDrive() != drive) return FileFault{kNoSuchDrive, StopPlace::kDrivePrefix};
   return std::nullopt;
 }
 

@@ -24,12 +24,6 @@ std::uint8_t g_start_drive = 0;
 bool g_started = false;
 bool g_put_back = false;
 
-std::uint8_t CurrentDrive() {
-  Registers call = Request(DosService::kCurrentDrive);
-  CallDos(call);
-  return static_cast<std::uint8_t>(call.ax & 0xFFu);
-}
-
 void ChangeTo(const DrivePath& path) {
   Registers call = Request(DosService::kChangeDirectory);
   call.dx = OffsetOf(path.text.data());
@@ -42,8 +36,7 @@ void SelectDrive(std::uint8_t drive) {
   CallDos(call);
 }
 
-}  // namespace
-
+// Before the program makes drive `drive` current: that drive's current directory, once.
 void RememberDrive(std::uint8_t drive) {
   if (drive >= kDrives || g_paths[drive].remembered) return;
   DrivePath& path = g_paths[drive];
@@ -54,6 +47,19 @@ void RememberDrive(std::uint8_t drive) {
   call.dx = static_cast<std::uint16_t>(drive + 1);
   call.si = OffsetOf(path.text.data() + 3);
   path.remembered = CallDos(call) == 0;
+}
+
+}  // namespace
+
+std::uint8_t CurrentDrive() {
+  Registers call = Request(DosService::kCurrentDrive);
+  CallDos(call);
+  return static_cast<std::uint8_t>(call.ax & 0xFFu);
+}
+
+void MakeDriveCurrent(std::uint8_t drive) {
+  RememberDrive(drive);
+  SelectDrive(drive);
 }
 
 extern "C" void RememberStartDrive() {

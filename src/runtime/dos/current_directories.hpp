@@ -11,9 +11,13 @@ namespace dos {
 // At the start: the current drive and its current directory.
 extern "C" void RememberStartDrive();
 
-// Before the program makes drive `drive` (0 for A:) current: that drive's current directory,
-// once. A drive DOS does not have is not remembered.
-void RememberDrive(std::uint8_t drive);
+// Makes drive `drive` (0 for A:) current, that drive's current directory remembered first, once.
+// DOS says no word of failure: only CurrentDrive afterwards tells whether it has the drive, and a
+// drive it does not have is not remembered.
+void MakeDriveCurrent(std::uint8_t drive);
+
+// The current drive, 0 for A:.
+std::uint8_t CurrentDrive();
 
 // At the end, once, however it came: each remembered drive's directory back, but on a drive that
 // met a failing device, which is not asked about again; then the start's drive current. DOS's
