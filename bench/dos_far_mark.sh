@@ -26,8 +26,8 @@ trap 'rm -rf "$work"' EXIT
 drive="$work/c"
 mkdir -p "$drive/S" "$drive/B"
 cp build/dos/INSTALL.EXE "$drive/"
-nasm -f bin -Werror -o "$drive/TIMEIT.COM" bench/dos/timeit.asm
-nasm -f bin -Werror -o "$drive/FLOOR.COM" bench/dos/floor.asm
+nasm -f bin -Werror -I bench/dos/ -o "$drive/TIMEIT.COM" bench/dos/timeit.asm
+nasm -f bin -Werror -I bench/dos/ -o "$drive/FLOOR.COM" bench/dos/floor.asm
 line='C:\OLD\OLD.EXE * C:\VURN'
 printf '%s\r\n' "$line" >"$drive/S/3RDPARTY.DAT"
 awk -v line="$line" -v bytes="$list_bytes" 'BEGIN {

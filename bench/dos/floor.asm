@@ -73,46 +73,7 @@ failed:
         mov     ax, 4C01h
         int     21h
 
-; The low word of the BIOS's tick count in AX.
-read_ticks:
-        push    es
-        xor     ax, ax
-        mov     es, ax
-        mov     ax, [es:46Ch]
-        pop     es
-        ret
-
-await_tick:
-        call    read_ticks
-        mov     bx, ax
-wait_more:
-        call    read_ticks
-        cmp     ax, bx
-        je      wait_more
-        ret
-
-; AX in decimal, then CR LF.
-print_number:
-        mov     bx, 10
-        xor     cx, cx
-divide:
-        xor     dx, dx
-        div     bx
-        push    dx
-        inc     cx
-        test    ax, ax
-        jnz     divide
-print_digit:
-        pop     dx
-        add     dl, '0'
-        mov     ah, 02h
-        int     21h
-        loop    print_digit
-        mov     dl, 13
-        int     21h
-        mov     dl, 10
-        int     21h
-        ret
+%include "ticks.inc"
 
 handle:         dw      0
 start:          dw      0

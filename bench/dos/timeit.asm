@@ -59,50 +59,7 @@ failed:
         mov     ax, 4C01h
         int     21h
 
-; The BIOS's tick count in DX:AX.
-read_ticks:
-        push    es
-        xor     ax, ax
-        mov     es, ax
-        cli
-        mov     ax, [es:46Ch]
-        mov     dx, [es:46Eh]
-        sti
-        pop     es
-        ret
-
-; Waits for the next tick to begin; its count in DX:AX.
-await_tick:
-        call    read_ticks
-        mov     bx, ax
-wait_more:
-        call    read_ticks
-        cmp     ax, bx
-        je      wait_more
-        ret
-
-; AX in decimal, then CR LF (the count of one run fits in 16 bits: an hour).
-print_number:
-        mov     bx, 10
-        xor     cx, cx
-divide:
-        xor     dx, dx
-        div     bx
-        push    dx
-        inc     cx
-        test    ax, ax
-        jnz     divide
-print_digit:
-        pop     dx
-        add     dl, '0'
-        mov     ah, 02h
-        int     21h
-        loop    print_digit
-        mov     dl, 13
-        int     21h
-        mov     dl, 10
-        int     21h
-        ret
+%include "ticks.inc"
 
 program:        db      'C:\INSTALL.EXE', 0
 empty_tail:     db      0, 13
